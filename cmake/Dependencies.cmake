@@ -1,0 +1,27 @@
+# Third-party libraries, all from Debian packages (scripts/deps installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+
+# The recastnavigation package ships headers and shared libraries but no CMake or pkg-config files.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(lib Recast Detour DetourCrowd)
+  find_library(${lib}_LIBRARY ${lib} REQUIRED)
+endforeach()
+add_library(recast INTERFACE)
+target_include_directories(recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(recast INTERFACE ${DetourCrowd_LIBRARY} ${Detour_LIBRARY} ${Recast_LIBRARY})
+
+if(CELLBLOCK_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(CELLBLOCK_BENCH)
+  find_package(benchmark REQUIRED)
+  pkg_check_modules(SIGCXX IMPORTED_TARGET sigc++-3.0)
+endif()
