@@ -20,9 +20,12 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -53,19 +56,27 @@ void SetFile(const std::string& path) {
     state.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
 }
 
-void SetStderrLevel(LogLevel level) { State().stderrLevel = level; }
-void SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+void SetStderrLevel(LogLevel level) {
+    State().stderrLevel = level;
+}
+void SetStderrEnabled(bool enabled) {
+    State().stderrEnabled = enabled;
+}
 
 }  // namespace log
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+    State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& captures = State().captures;
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
 }
 
-bool LogCapture::Contains(std::string_view text) const { return IndexOf(text) >= 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return IndexOf(text) >= 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     return std::any_of(m_lines.begin(), m_lines.end(), [&](const LogLine& line) {

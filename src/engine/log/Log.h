@@ -21,12 +21,24 @@ namespace log {
 
 void Write(LogLevel level, std::string_view channel, std::string_view text);
 
-inline void Info(std::string_view text) { Write(LogLevel::Info, "game", text); }
-inline void Warning(std::string_view text) { Write(LogLevel::Warning, "game", text); }
-inline void Error(std::string_view text) { Write(LogLevel::Error, "game", text); }
-inline void Info(std::string_view channel, std::string_view text) { Write(LogLevel::Info, channel, text); }
-inline void Warning(std::string_view channel, std::string_view text) { Write(LogLevel::Warning, channel, text); }
-inline void Error(std::string_view channel, std::string_view text) { Write(LogLevel::Error, channel, text); }
+inline void Info(std::string_view text) {
+    Write(LogLevel::Info, "game", text);
+}
+inline void Warning(std::string_view text) {
+    Write(LogLevel::Warning, "game", text);
+}
+inline void Error(std::string_view text) {
+    Write(LogLevel::Error, "game", text);
+}
+inline void Info(std::string_view channel, std::string_view text) {
+    Write(LogLevel::Info, channel, text);
+}
+inline void Warning(std::string_view channel, std::string_view text) {
+    Write(LogLevel::Warning, channel, text);
+}
+inline void Error(std::string_view channel, std::string_view text) {
+    Write(LogLevel::Error, channel, text);
+}
 
 // Also append every line to this file (empty path: stop). Opened in append mode.
 void SetFile(const std::string& path);
@@ -39,7 +51,7 @@ void SetStderrEnabled(bool enabled);
 
 // While alive, records every line written. Captures nest; each sees all lines of its lifetime.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -54,7 +66,7 @@ public:
     int IndexOf(std::string_view text) const;
     void Clear() { m_lines.clear(); }
 
-private:
+  private:
     friend void log::Write(LogLevel, std::string_view, std::string_view);
     std::vector<LogLine> m_lines;
 };

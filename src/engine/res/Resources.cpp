@@ -14,7 +14,8 @@ std::string FindAssetRoot() {
     std::error_code ec;
     if (fs::is_directory("assets", ec)) return fs::absolute("assets", ec).string();
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    for (fs::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path();
+         dir = dir.parent_path()) {
         if (fs::is_directory(dir / "assets", ec)) return (dir / "assets").string();
     }
     return "assets";
@@ -27,11 +28,17 @@ std::string& Root() {
 
 }  // namespace
 
-const std::string& AssetRoot() { return Root(); }
+const std::string& AssetRoot() {
+    return Root();
+}
 
-void SetAssetRoot(std::string path) { Root() = std::move(path); }
+void SetAssetRoot(std::string path) {
+    Root() = std::move(path);
+}
 
-std::string FullPath(std::string_view path) { return Root() + "/" + std::string(path); }
+std::string FullPath(std::string_view path) {
+    return Root() + "/" + std::string(path);
+}
 
 std::optional<std::string> LoadText(std::string_view path) {
     std::ifstream in(FullPath(path), std::ios::binary);

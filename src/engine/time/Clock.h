@@ -9,7 +9,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     // Advance by one frame of `unscaledSeconds` real seconds; game time advances by that × TimeScale.
     void Advance(double unscaledSeconds);
 
@@ -36,7 +36,7 @@ public:
     // Back to a fresh clock (tests).
     void Reset() { *this = Clock{}; }
 
-private:
+  private:
     double m_deltaTime = 0;
     double m_unscaledDeltaTime = 0;
     double m_time = 0;

@@ -1,0 +1,53 @@
+#pragma once
+// Base of every behaviour attached to a Node. The scene calls, in this order: Awake once when the
+// component exists and its node is first active in the hierarchy; OnEnable/OnDisable as the
+// component becomes active or inactive; Start once before its first Update; Update every frame while
+// enabled and active in the hierarchy (in creation order across the scene); OnDestroy when its node is
+// destroyed at the end of the frame. A component never outlives its node.
+
+#include <string_view>
+
+namespace engine {
+
+class Node;
+class Scene;
+
+class Component {
+  public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Node& GetNode() const { return *m_node; }
+    Node* NodePtr() const { return m_node; }
+    Scene& GetScene() const;
+
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled and its node active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+    bool IsDestroyed() const { return m_destroyed; }
+    // Removes this component at the end of the frame (its node stays).
+    void Destroy();
+
+  protected:
+    Component() = default;
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDestroy() {}
+
+  private:
+    friend class Node;
+    friend class Scene;
+    Node* m_node = nullptr;
+    bool m_enabled = true;
+    bool m_awoken = false;
+    bool m_started = false;
+    bool m_enabledCalled = false;  // OnEnable ran and OnDisable has not since
+    bool m_destroyed = false;
+};
+
+}  // namespace engine

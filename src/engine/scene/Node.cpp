@@ -1,0 +1,195 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+
+#include "engine/log/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Node::Node(Scene& scene, std::string name) : m_scene(&scene), m_name(std::move(name)) {}
+
+Node::~Node() = default;
+
+Node* Node::Parent() const {
+    return (m_parent && m_parent->m_parent) ? m_parent : nullptr;
+}
+
+void Node::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    if (m_parent) RefreshActive(m_parent->m_activeInHierarchy);
+}
+
+void Node::RefreshActive(bool parentActive) {
+    const bool now = parentActive && m_activeSelf;
+    if (now == m_activeInHierarchy) return;
+    m_activeInHierarchy = now;
+    // Callbacks may add components; index by position and re-read the size.
+    for (size_t i = 0; i < m_components.size(); ++i) {
+        Component* c = m_components[i].get();
+        if (c->m_destroyed) continue;
+        if (now && !c->m_awoken) {
+            m_scene->RunAwake(c);
+        } else if (c->m_awoken && c->m_enabled) {
+            m_scene->SetComponentActive(c, now);
+        }
+    }
+    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->RefreshActive(now);
+}
+
+void Node::SetParent(Node* parent, bool worldPositionStays) {
+    Node* target = parent ? parent : m_scene->m_root.get();
+    if (target == m_parent) {
+        SetAsLastSibling();
+        return;
+    }
+    if (target == this || target->IsChildOf(this)) {
+        log::Error("scene", "SetParent: a node cannot become a child of itself or its descendant: " + m_name);
+        return;
+    }
+    const Vec3 worldPos = Position();
+    const Quat worldRot = Rotation();
+    const Vec3 worldScale = LossyScale();
+    auto& siblings = m_parent->m_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& n) { return n.get() == this; });
+    std::unique_ptr<Node> self = std::move(*it);
+    siblings.erase(it);
+    m_parent = target;
+    target->m_children.push_back(std::move(self));
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const Vec3 ps = target->LossyScale();
+        auto safe = [](float a, float b) { return std::abs(b) > 1e-9f ? a / b : a; };
+        m_localScale = {safe(worldScale.x, ps.x), safe(worldScale.y, ps.y), safe(worldScale.z, ps.z)};
+    }
+    RefreshActive(target->m_activeInHierarchy);
+}
+
+int Node::SiblingIndex() const {
+    if (!m_parent) return 0;
+    const auto& siblings = m_parent->m_children;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == this) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void Node::SetSiblingIndex(int index) {
+    if (!m_parent) return;
+    auto& siblings = m_parent->m_children;
+    const int from = SiblingIndex();
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
+    if (from == index) return;
+    std::unique_ptr<Node> self = std::move(siblings[from]);
+    siblings.erase(siblings.begin() + from);
+    siblings.insert(siblings.begin() + index, std::move(self));
+}
+
+void Node::SetAsLastSibling() {
+    if (m_parent) SetSiblingIndex(static_cast<int>(m_parent->m_children.size()) - 1);
+}
+
+Node* Node::FindChild(std::string_view name) const {
+    for (const auto& child : m_children) {
+        if (child->m_name == name) return child.get();
+    }
+    return nullptr;
+}
+
+Node* Node::Find(std::string_view path) const {
+    const Node* node = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (!part.empty()) {
+            node = node->FindChild(part);
+            if (!node) return nullptr;
+        }
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return node == this ? nullptr : const_cast<Node*>(node);
+}
+
+bool Node::IsChildOf(const Node* ancestor) const {
+    for (const Node* n = m_parent; n; n = n->m_parent) {
+        if (n == ancestor) return true;
+    }
+    return false;
+}
+
+Vec3 Node::Position() const {
+    return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+}
+
+void Node::SetPosition(Vec3 world) {
+    m_localPosition = m_parent ? m_parent->InverseTransformPoint(world) : world;
+}
+
+Quat Node::Rotation() const {
+    return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation;
+}
+
+void Node::SetRotation(Quat world) {
+    m_localRotation = m_parent ? m_parent->Rotation().Inverse() * world : world;
+}
+
+Vec3 Node::LossyScale() const {
+    return m_parent ? m_parent->LossyScale().Scaled(m_localScale) : m_localScale;
+}
+
+Vec3 Node::TransformPoint(Vec3 local) const {
+    return Position() + Rotation().Rotate(local.Scaled(LossyScale()));
+}
+
+Vec3 Node::InverseTransformPoint(Vec3 world) const {
+    const Vec3 unrotated = Rotation().Inverse().Rotate(world - Position());
+    const Vec3 s = LossyScale();
+    auto safe = [](float a, float b) { return std::abs(b) > 1e-9f ? a / b : 0.0f; };
+    return {safe(unrotated.x, s.x), safe(unrotated.y, s.y), safe(unrotated.z, s.z)};
+}
+
+void Node::LookAt(Vec3 worldTarget, Vec3 up) {
+    const Vec3 dir = worldTarget - Position();
+    if (dir.SquaredLength() < 1e-12f) return;
+    SetRotation(Quat::LookRotation(dir, up));
+}
+
+void Node::Rotate(Vec3 eulerDegrees) {
+    m_localRotation = m_localRotation * Quat::Euler(eulerDegrees);
+}
+
+Component* Node::AddComponentByName(std::string_view typeName) {
+    const ComponentType* type = Components().Find(typeName);
+    if (!type) {
+        log::Error("scene", "unknown component type: " + std::string(typeName));
+        return nullptr;
+    }
+    std::unique_ptr<Component> component = type->create();
+    Component* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+}
+
+void Node::Attach(std::unique_ptr<Component> component) {
+    component->m_node = this;
+    Component* raw = component.get();
+    m_components.push_back(std::move(component));
+    m_scene->Register(raw);
+}
+
+void Node::Destroy() {
+    if (m_destroyPending || !m_parent) return;
+    MarkDestroyed();
+    m_scene->QueueDestroy(this);
+}
+
+void Node::MarkDestroyed() {
+    m_destroyPending = true;
+    for (auto& child : m_children) child->MarkDestroyed();
+}
+
+}  // namespace engine

@@ -1,0 +1,220 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <exception>
+#include <typeinfo>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+
+Scene::Scene() : m_root(new Node(*this, "<root>")) {
+    m_root->m_activeInHierarchy = true;
+}
+
+Scene::~Scene() {
+    Clear();
+}
+
+Node* Scene::CreateNode(std::string name, Node* parent) {
+    Node* target = parent ? parent : m_root.get();
+    std::unique_ptr<Node> node(new Node(*this, std::move(name)));
+    Node* raw = node.get();
+    raw->m_parent = target;
+    raw->m_activeInHierarchy = target->m_activeInHierarchy;
+    target->m_children.push_back(std::move(node));
+    return raw;
+}
+
+Node* Scene::Find(std::string_view path) const {
+    return m_root->Find(path);
+}
+
+Node* Scene::FindWithTag(std::string_view tag) const {
+    std::vector<const Node*> stack{m_root.get()};
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        if (n != m_root.get() && n->m_activeInHierarchy && n->m_tag == tag) return const_cast<Node*>(n);
+        for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+}
+
+void Scene::Call(Component* component, void (Component::*step)(), const char* stepName) {
+    try {
+        (component->*step)();
+    } catch (const std::exception& e) {
+        log::Error("scene", std::string(stepName) + " of " + typeid(*component).name() + " on " +
+                                component->m_node->Name() + " threw: " + e.what());
+    } catch (...) {
+        log::Error("scene", std::string(stepName) + " on " + component->m_node->Name() + " threw");
+    }
+}
+
+void Scene::Register(Component* component) {
+    m_components.push_back(component);
+    if (m_batchDepth > 0) {
+        m_pendingAwake.push_back(component);
+    } else if (component->m_node->m_activeInHierarchy) {
+        RunAwake(component);
+    }
+}
+
+void Scene::EndBatch() {
+    if (--m_batchDepth > 0) return;
+    std::vector<Component*> pending;
+    pending.swap(m_pendingAwake);
+    for (Component* c : pending) {
+        if (!c->m_destroyed && !c->m_awoken && c->m_node->m_activeInHierarchy) RunAwake(c);
+    }
+}
+
+void Scene::RunAwake(Component* component) {
+    component->m_awoken = true;
+    Call(component, &Component::Awake, "Awake");
+    if (!component->m_destroyed && component->m_enabled && component->m_node->m_activeInHierarchy) {
+        SetComponentActive(component, true);
+    }
+}
+
+void Scene::SetComponentActive(Component* component, bool active) {
+    if (active && !component->m_enabledCalled) {
+        component->m_enabledCalled = true;
+        if (!component->m_started) m_pendingStart.push_back(component);
+        Call(component, &Component::OnEnable, "OnEnable");
+    } else if (!active && component->m_enabledCalled) {
+        component->m_enabledCalled = false;
+        Call(component, &Component::OnDisable, "OnDisable");
+    }
+}
+
+void Scene::StartPending() {
+    // Start may add components (and so pending starts); loop until none are left.
+    while (!m_pendingStart.empty()) {
+        std::vector<Component*> pending;
+        pending.swap(m_pendingStart);
+        for (Component* c : pending) {
+            if (c->m_started || c->m_destroyed || !c->IsActiveAndEnabled()) continue;
+            c->m_started = true;
+            Call(c, &Component::Start, "Start");
+        }
+    }
+}
+
+void Scene::UpdateAll() {
+    const size_t count = m_components.size();  // components added during Update wait for the next frame
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = m_components[i];
+        if (!c || !c->m_started || c->m_destroyed || !c->m_enabled || !c->m_node->m_activeInHierarchy)
+            continue;
+        Call(c, &Component::Update, "Update");
+    }
+}
+
+void Scene::QueueDestroy(Node* node) {
+    m_pendingDestroy.push_back(node);
+}
+
+void Scene::FlushDestroyed() {
+    while (!m_pendingDestroy.empty() || !m_pendingComponentDestroy.empty()) {
+        std::vector<Component*> components;
+        components.swap(m_pendingComponentDestroy);
+        for (Component* c : components) {
+            if (c->m_node->m_destroyPending) continue;  // goes with its node below
+            if (c->m_enabledCalled) {
+                c->m_enabledCalled = false;
+                Call(c, &Component::OnDisable, "OnDisable");
+            }
+            if (c->m_awoken) Call(c, &Component::OnDestroy, "OnDestroy");
+            Forget(c);
+            auto& list = c->m_node->m_components;
+            list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }));
+        }
+        std::vector<Node*> nodes;
+        nodes.swap(m_pendingDestroy);
+        // Only the top of each destroyed subtree is removed; its descendants go with it.
+        std::vector<Node*> tops;
+        for (Node* n : nodes) {
+            if (!n->m_parent || !n->m_parent->m_destroyPending) tops.push_back(n);
+        }
+        std::sort(tops.begin(), tops.end());
+        tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+        for (Node* n : tops) DestroyNow(n);
+    }
+    if (m_hasHoles) {
+        m_components.erase(std::remove(m_components.begin(), m_components.end(), nullptr),
+                           m_components.end());
+        m_hasHoles = false;
+    }
+}
+
+void Scene::DestroyNow(Node* node) {
+    std::vector<Node*> subtree{node};
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        for (auto& child : subtree[i]->m_children) subtree.push_back(child.get());
+    }
+    for (Node* n : subtree) {
+        n->m_destroyPending = true;
+        for (auto& c : n->m_components) {
+            if (c->m_enabledCalled) {
+                c->m_enabledCalled = false;
+                Call(c.get(), &Component::OnDisable, "OnDisable");
+            }
+        }
+    }
+    for (Node* n : subtree) {
+        for (auto& c : n->m_components) {
+            c->m_destroyed = true;
+            if (c->m_awoken) Call(c.get(), &Component::OnDestroy, "OnDestroy");
+            Forget(c.get());
+        }
+    }
+    auto& siblings = node->m_parent->m_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == node; });
+    if (it != siblings.end()) siblings.erase(it);
+}
+
+void Scene::Forget(Component* component) {
+    for (size_t i = m_components.size(); i-- > 0;) {
+        if (m_components[i] == component) {
+            m_components[i] = nullptr;
+            m_hasHoles = true;
+            break;
+        }
+    }
+    auto drop = [component](std::vector<Component*>& list) {
+        list.erase(std::remove(list.begin(), list.end(), component), list.end());
+    };
+    drop(m_pendingAwake);
+    drop(m_pendingStart);
+    drop(m_pendingComponentDestroy);
+}
+
+void Scene::Unload() {
+    FlushDestroyed();
+    std::vector<Node*> doomed;
+    for (auto& child : m_root->m_children) {
+        if (!child->m_keepOnLoad) doomed.push_back(child.get());
+    }
+    for (Node* n : doomed) DestroyNow(n);
+    FlushDestroyed();
+}
+
+void Scene::Clear() {
+    FlushDestroyed();
+    while (!m_root->m_children.empty()) DestroyNow(m_root->m_children.back().get());
+    m_pendingDestroy.clear();
+    m_pendingComponentDestroy.clear();
+    m_components.clear();
+    m_hasHoles = false;
+}
+
+Scene& CurrentScene() {
+    // Never destroyed at exit: components may reach singletons that are already gone by then.
+    // The frame loop clears the scene before the program ends.
+    static Scene* scene = new Scene;
+    return *scene;
+}
+
+}  // namespace engine
