@@ -1,0 +1,113 @@
+#include "engine/app/App.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/task/TaskRunner.h"
+#include "engine/time/Clock.h"
+
+namespace engine {
+
+bool App::InitPlatform(bool headless) {
+    m_headless = headless;
+    if (m_platformUp) return true;
+    if (headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log::Error("app", std::string("SDL_Init failed: ") + SDL_GetError());
+        return false;
+    }
+    m_platformUp = true;
+    return true;
+}
+
+void App::ShutdownPlatform() {
+    if (!m_platformUp) return;
+    SDL_Quit();
+    m_platformUp = false;
+}
+
+void App::AddStage(FrameStage stage, std::function<void()> step) {
+    m_stages[static_cast<int>(stage)].push_back(std::move(step));
+}
+
+void App::ClearStages() {
+    for (auto& list : m_stages) list.clear();
+}
+
+void App::RunStage(FrameStage stage) {
+    for (auto& step : m_stages[static_cast<int>(stage)]) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            log::Error("app", std::string("frame stage threw: ") + e.what());
+        } catch (...) {
+            log::Error("app", "frame stage threw");
+        }
+    }
+}
+
+void App::Frame(double unscaledSeconds) {
+    GameClock().Advance(unscaledSeconds);
+    Input& input = GetInput();
+    input.BeginFrame();
+    if (m_platformUp && !input.Poll(input.OutputHeight())) m_quit = true;
+    RunStage(FrameStage::Input);
+    RunStage(FrameStage::UI);
+    Scene& scene = CurrentScene();
+    scene.StartPending();
+    scene.UpdateAll();
+    Runner().ResumeFrame();
+    RunStage(FrameStage::Tweens);
+    RunStage(FrameStage::Render);
+    Runner().ResumeEndOfFrame();
+    RunStage(FrameStage::EndOfFrame);
+    scene.FlushDestroyed();
+    Store().Commit();
+}
+
+long App::Run(const AppOptions& options) {
+    m_quit = false;
+    m_headless = options.headless;
+    long frames = 0;
+    if (options.headless) {
+        const bool bounded = options.frames >= 0 || options.seconds >= 0;
+        const long limit = options.frames >= 0 ? options.frames
+                           : options.seconds >= 0
+                               ? static_cast<long>(options.seconds / options.frameTime + 0.5)
+                               : 0;
+        while (!m_quit && (!bounded || frames < limit)) {
+            Frame(options.frameTime);
+            ++frames;
+        }
+        return frames;
+    }
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!m_quit) {
+        const auto now = clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // A long stall (window dragged, debugger) must not become one giant simulation step.
+        if (dt > 0.1) dt = 0.1;
+        Frame(dt);
+        ++frames;
+    }
+    return frames;
+}
+
+App& GetApp() {
+    static App app;
+    return app;
+}
+
+}  // namespace engine

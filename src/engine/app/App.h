@@ -1,0 +1,53 @@
+#pragma once
+// The frame loop. One frame, always in this order:
+//   input events -> UI event dispatch -> Start of new components -> Update of every active
+//   component -> tasks waiting for the next frame or for seconds -> tweens -> render -> tasks waiting
+//   for the end of the frame -> nodes destroyed this frame are removed -> storage commit.
+// Services above the core (UI, tweens, renderer) plug into their stage with AddStage. Anything that
+// escapes a stage is logged as an error and the frame goes on.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AppOptions {
+    bool headless = false;
+    int frames = -1;              // headless: stop after this many frames (-1: see seconds)
+    double seconds = -1;          // headless: stop after this much real frame time
+    double frameTime = 1.0 / 60;  // headless: fixed frame time in seconds
+};
+
+enum class FrameStage { Input, UI, Tweens, Render, EndOfFrame };
+
+class App {
+  public:
+    // SDL events and video (the dummy driver when headless). Safe to call twice.
+    bool InitPlatform(bool headless);
+    void ShutdownPlatform();
+
+    void AddStage(FrameStage stage, std::function<void()> step);
+    void ClearStages();
+
+    // One frame of `unscaledSeconds` real time.
+    void Frame(double unscaledSeconds);
+    // Runs frames until Quit(), the window closes, or the headless frame/second budget is spent
+    // (headless without a budget runs until Quit()).
+    // Returns the number of frames run.
+    long Run(const AppOptions& options);
+    void Quit() { m_quit = true; }
+    bool Headless() const { return m_headless; }
+
+  private:
+    void RunStage(FrameStage stage);
+
+    std::vector<std::function<void()>> m_stages[5];
+    bool m_quit = false;
+    bool m_headless = true;
+    bool m_platformUp = false;
+};
+
+App& GetApp();
+
+}  // namespace engine
