@@ -1,0 +1,115 @@
+#pragma once
+// The typed key-value store that holds all progress: int, float or text per key, kept in memory and
+// backed by one SQLite file in WAL mode. Reads never touch the disk. Writes change the in-memory map
+// and mark the key dirty; Commit() (end of every frame, and on Close) writes the dirty keys in one
+// transaction, so a crash loses at most the frame in progress and a key set many times in a frame is
+// written once. A save that cannot be opened is renamed aside and never overwritten; a disk that fails
+// mid-run is logged and the game goes on with the in-memory values. Game thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class KeyValueStore {
+  public:
+    KeyValueStore() = default;
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Closes the current backing (committing it), then loads the file at `path`, creating its folders
+    // and a fresh database as needed. A file that is not a save of ours (garbage, a damaged or a foreign
+    // database) is renamed to "<path>.broken-<UTC yyyymmdd-hhmmss>" (with its -wal/-shm files) and an
+    // error is logged; a fresh save takes its place. Returns false only when not even a fresh save can
+    // be made; the store then works in memory only.
+    bool Open(const std::string& path);
+    // Closes the current backing and starts empty with no disk at all (tests, headless runs).
+    void OpenInMemory();
+
+    // A getter returns `def` when the key is absent or holds a value of another type.
+    int GetInt(std::string_view key, int def) const;
+    float GetFloat(std::string_view key, float def) const;
+    std::string GetString(std::string_view key, std::string_view def) const;
+    void SetInt(std::string_view key, int value);
+    // NaN cannot be stored by SQLite: it lives in memory until restart and then reads as absent.
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes the keys changed since the last successful commit in one transaction; returns at once
+    // when nothing changed. On failure the error is logged (once until a commit succeeds again) and
+    // the changes stay pending for the next commit.
+    void Commit();
+    // Commit, checkpoint the WAL into the main file, close. The values stay, in memory only.
+    void Close();
+
+    // The backing file; empty while memory-only.
+    const std::string& Path() const { return m_path; }
+    // Keys whose change the next commit writes (a key set many times counts once).
+    std::size_t PendingWrites() const { return m_dirty.size(); }
+
+  private:
+    enum class Type : uint8_t { Int, Float, Text };
+    // BadFile: the file is not a usable save of ours; Transient: it may be fine but is busy now.
+    enum class OpenResult { Ok, BadFile, Transient };
+
+    struct Entry {
+        Type type = Type::Int;
+        bool present = true;  // false: deleted since the last commit, erased once the delete is written
+        bool dirty = false;   // listed in m_dirty
+        int intValue = 0;
+        float floatValue = 0;
+        std::string text;
+    };
+
+    // Heterogeneous lookup: a string_view finds a std::string key without making one.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+    const Entry* Find(std::string_view key) const;
+    // The entry for key, created when absent, marked dirty and present.
+    Entry& Touch(std::string_view key);
+    void ClearPending();
+
+    OpenResult OpenDatabase(const std::string& path, std::string& reason);
+    bool Load(std::string& reason);
+    void CloseDatabase();
+    bool WriteDirty(std::string& error);
+
+    Map m_values;
+    std::vector<Map::value_type*> m_dirty;  // node pointers stay valid across rehashing
+    bool m_deleteAllPending = false;        // the next commit first empties the table
+    bool m_failing = false;                 // the last commit failed and was logged
+
+    std::string m_path;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_begin = nullptr;
+    sqlite3_stmt* m_commit = nullptr;
+    sqlite3_stmt* m_rollback = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    sqlite3_stmt* m_delete = nullptr;
+    sqlite3_stmt* m_deleteAll = nullptr;
+};
+
+// The process's store: memory-only until opened. Its destructor commits and closes at exit.
+KeyValueStore& Store();
+
+// "$XDG_DATA_HOME/cellblock/save.db", or "~/.local/share/cellblock/save.db" when that is unset.
+std::string DefaultSavePath();
+
+}  // namespace engine
