@@ -15,6 +15,12 @@ namespace {
 thread_local long g_allocations = 0;
 }
 
+// GCC pairs the inlined replacement delete's free() with the built-in operator new and warns;
+// both replacements below use malloc/free, so the pair matches.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     ++g_allocations;
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
