@@ -48,12 +48,17 @@ void TaskHandleAwaiter::await_suspend(std::coroutine_handle<TaskPromise> corouti
     runner->WaitTask(slot, coroutine, target);
 }
 
-std::coroutine_handle<> TaskChildAwaiter::await_suspend(std::coroutine_handle<TaskPromise> parent) noexcept {
+void TaskChildAwaiter::await_suspend(std::coroutine_handle<TaskPromise> parent) const noexcept {
     TaskPromise& childPromise = child.m_coroutine.promise();
     childPromise.m_runner = parent.promise().m_runner;
     childPromise.m_slot = parent.promise().m_slot;
     childPromise.m_continuation = parent;
-    return child.m_coroutine;
+    childPromise.m_runner->Transfer(childPromise.m_slot, child.m_coroutine);
+}
+
+void TaskPromise::FinalAwaiter::await_suspend(std::coroutine_handle<TaskPromise> self) const noexcept {
+    TaskPromise& promise = self.promise();
+    if (promise.m_continuation) promise.m_runner->Transfer(promise.m_slot, promise.m_continuation);
 }
 
 void TaskChildAwaiter::await_resume() {

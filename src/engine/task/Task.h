@@ -9,7 +9,7 @@
 //   co_await EndOfFrame{};   resume after this frame's render
 //   co_await handle;         resume when the started task behind the TaskHandle finished or was
 //                            stopped (at once if it already has)
-//   co_await Child(...);     run another Task inline (symmetric transfer); its waits are this task's
+//   co_await Child(...);     run another Task inline (no stack growth); its waits are this task's
 //                            waits, an exception it lets escape comes out of this co_await
 //
 // Two toolchain pitfalls (g++ 12), both silent memory errors:
@@ -104,13 +104,15 @@ struct TaskHandleAwaiter {
     void await_resume() const noexcept {}
 };
 
-// Runs a child task inline: the parent suspends, the child starts by symmetric transfer, and its end
-// transfers back to the parent. Owns the child frame until the co_await expression ends.
+// Runs a child task inline: the parent suspends and the child runs at once, in the same runner call;
+// when it ends the parent goes on at once. The runner's resume loop makes each hand-over (a
+// trampoline rather than a tail call from one coroutine into the other), so the stack stays flat
+// whatever the optimisation or sanitizer flags. Owns the child frame until the co_await ends.
 struct TaskChildAwaiter {
     Task child;
 
     bool await_ready() const noexcept { return !child.m_coroutine; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<TaskPromise> parent) noexcept;
+    void await_suspend(std::coroutine_handle<TaskPromise> parent) const noexcept;
     void await_resume();
 };
 
@@ -121,11 +123,9 @@ class TaskPromise {
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        // To the awaiting parent, or back to whoever resumed the top-level task (the runner).
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<TaskPromise> self) noexcept {
-            const std::coroutine_handle<> parent = self.promise().m_continuation;
-            return parent ? parent : std::noop_coroutine();
-        }
+        // A child hands control back to its parent through the runner; a top-level task just returns
+        // to the runner.
+        void await_suspend(std::coroutine_handle<TaskPromise> self) const noexcept;
         void await_resume() const noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -154,10 +154,10 @@ class TaskPromise {
     friend struct TaskHandleAwaiter;
     friend struct TaskChildAwaiter;
 
-    TaskRunner* m_runner = nullptr;          // set when started or awaited; the runner of the top task
-    std::uint32_t m_slot = 0;                // the top-level task's slot in m_runner
-    std::coroutine_handle<> m_continuation;  // the awaiting parent; empty for a top-level task
-    std::exception_ptr m_exception;          // what escaped the body, if anything
+    TaskRunner* m_runner = nullptr;  // set when started or awaited; the runner of the top task
+    std::uint32_t m_slot = 0;        // the top-level task's slot in m_runner
+    std::coroutine_handle<TaskPromise> m_continuation;  // the awaiting parent; empty for a top-level task
+    std::exception_ptr m_exception;                     // what escaped the body, if anything
     TaskId m_id = 0;
 };
 

@@ -200,6 +200,12 @@ void TaskRunner::WaitTask(std::uint32_t slot, std::coroutine_handle<TaskPromise>
     awaited.lastWaiter = slot;
 }
 
+void TaskRunner::Transfer(std::uint32_t slot, std::coroutine_handle<TaskPromise> next) {
+    Entry& entry = m_entries[slot];
+    entry.current = next;
+    entry.transfer = true;
+}
+
 bool TaskRunner::Alive(TaskHandle handle) const {
     if (handle.m_id == 0 || handle.m_slot >= m_entries.size()) return false;
     const Entry& entry = m_entries[handle.m_slot];
@@ -221,7 +227,12 @@ void TaskRunner::Resume(std::uint32_t slot) {
     Entry& entry = m_entries[slot];
     entry.executing = true;
     ++m_depth;
-    entry.current.resume();
+    // The trampoline of child tasks: a child that starts or ends suspends the coroutine handing over
+    // and sets `current`, so each hand-over returns here instead of nesting on the stack.
+    do {
+        entry.transfer = false;
+        entry.current.resume();
+    } while (entry.transfer);
     --m_depth;
     entry.executing = false;
     if (entry.root.done()) {
@@ -305,7 +316,14 @@ void TaskRunner::LogFailure(const Entry& entry, const std::exception_ptr& error)
 }
 
 std::string TaskRunner::Describe(const Entry& entry) {
-    return entry.name.empty() ? "#" + std::to_string(entry.id) : "\"" + entry.name + "\"";
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "#" + std::to_string(...).
+    std::string text;
+    if (entry.name.empty()) {
+        text.append("#").append(std::to_string(entry.id));
+    } else {
+        text.append("\"").append(entry.name).append("\"");
+    }
+    return text;
 }
 
 void TaskRunner::Settle() {

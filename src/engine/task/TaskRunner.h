@@ -70,6 +70,8 @@ class TaskRunner {
   private:
     friend struct TaskWaitAwaiter;
     friend struct TaskHandleAwaiter;
+    friend struct TaskChildAwaiter;
+    friend struct TaskPromise::FinalAwaiter;
 
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
 
@@ -86,6 +88,7 @@ class TaskRunner {
         std::uint64_t waitToken = 0;
         Wait wait = Wait::None;
         bool executing = false;      // inside resume() now (possibly nested under another task)
+        bool transfer = false;       // `current` was just set to a child or parent to run next
         bool stopRequested = false;  // stopped; the frame goes at the next safe point
         bool dying = false;          // the frame is being destroyed
         // Waiting for another task: the target's slot and this entry's links in its waiter list.
@@ -113,6 +116,8 @@ class TaskRunner {
     void WaitEndOfFrame(std::uint32_t slot, std::coroutine_handle<TaskPromise> current);
     void WaitTask(std::uint32_t slot, std::coroutine_handle<TaskPromise> current, TaskHandle target);
     bool MustWaitFor(std::uint32_t slot, TaskHandle target);
+    // A child starts or ends: the resume loop goes on with `next` once the current coroutine suspends.
+    void Transfer(std::uint32_t slot, std::coroutine_handle<TaskPromise> next);
 
     bool Alive(TaskHandle handle) const;
     bool StopSlot(std::uint32_t slot);

@@ -508,7 +508,7 @@ TEST_F(TaskRunnerTest, ExceptionsAreLoggedEndTheTaskAndTheFrameGoesOn) {
     for (const engine::LogLine& line : log.Lines()) EXPECT_EQ(line.channel, "task");
 }
 
-// Child tasks that finish at once hand control back by symmetric transfer, so neither a long loop
+// Child tasks that finish at once hand control back through the runner's loop, so neither a long loop
 // of them nor a deep nesting grows the stack.
 Task Nested(int depth, int& leaves) {
     if (depth == 0) {
