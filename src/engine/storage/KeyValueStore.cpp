@@ -208,8 +208,12 @@ bool KeyValueStore::WriteDirty(std::string& error) {
         sqlite3_clear_bindings(statement);
         return rc == SQLITE_DONE || rc == SQLITE_ROW;
     };
-    if (!run(m_begin)) return false;
-    bool ok = !m_deleteAllPending || run(m_deleteAll);
+    bool ok = run(m_begin);
+    if (!ok) {
+        error = sqlite3_errmsg(m_db);
+        return false;
+    }
+    ok = !m_deleteAllPending || run(m_deleteAll);
     for (auto it = m_dirty.begin(); ok && it != m_dirty.end(); ++it) {
         const std::string& key = (*it)->first;
         const Entry& entry = (*it)->second;
