@@ -33,10 +33,10 @@ class BaseSend : public Singleton<K> {
 
     // Removes the first handler equal to `callback` from the key's list; nothing when absent.
     void BaseUnregisterMsg(T type, BroadcastCallBack callback) {
-        if (broadcastTable.Find(type) == nullptr) return;
-        BroadcastList& list = broadcastTable.FindOrCreate(type);
-        const auto found = std::find(list.begin(), list.end(), callback);
-        if (found != list.end()) list.erase(found);
+        BroadcastList* list = broadcastTable.Find(type);
+        if (list == nullptr) return;
+        const auto found = std::find(list->begin(), list->end(), callback);
+        if (found != list->end()) list->erase(found);
     }
 
     // Calls the key's handlers from a snapshot, each with `objs`. A key nobody listens to is silent.

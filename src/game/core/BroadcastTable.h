@@ -48,7 +48,8 @@ template <class T, long FlatSlots = broadcast_detail::FlatSlots<T>()>
 class BroadcastTable {
   public:
     // The key's list, or null when nobody ever registered for it.
-    const BroadcastList* Find(T key) const {
+    const BroadcastList* Find(T key) const { return const_cast<BroadcastTable*>(this)->Find(key); }
+    BroadcastList* Find(T key) {
         const auto found = m_lists.find(key);
         return found == m_lists.end() ? nullptr : &found->second;
     }
@@ -62,7 +63,8 @@ class BroadcastTable {
 template <class T, long FlatSlots>
 requires(FlatSlots > 0) class BroadcastTable<T, FlatSlots> {
   public:
-    const BroadcastList* Find(T key) const {
+    const BroadcastList* Find(T key) const { return const_cast<BroadcastTable*>(this)->Find(key); }
+    BroadcastList* Find(T key) {
         const auto slot = static_cast<unsigned long>(key);
         if (slot < static_cast<unsigned long>(FlatSlots))
             return m_flat[slot].created ? &m_flat[slot].list : nullptr;
