@@ -48,11 +48,12 @@ void TaskHandleAwaiter::await_suspend(std::coroutine_handle<TaskPromise> corouti
     runner->WaitTask(slot, coroutine, target);
 }
 
-void TaskChildAwaiter::await_suspend(std::coroutine_handle<TaskPromise> parent) const noexcept {
+void TaskChildAwaiter::await_suspend(std::coroutine_handle<TaskPromise> parent) noexcept {
     TaskPromise& childPromise = child.m_coroutine.promise();
     childPromise.m_runner = parent.promise().m_runner;
     childPromise.m_slot = parent.promise().m_slot;
     childPromise.m_continuation = parent;
+    childPromise.m_owner = &child;
     childPromise.m_runner->Transfer(childPromise.m_slot, child.m_coroutine);
 }
 

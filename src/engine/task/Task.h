@@ -112,7 +112,7 @@ struct TaskChildAwaiter {
     Task child;
 
     bool await_ready() const noexcept { return !child.m_coroutine; }
-    void await_suspend(std::coroutine_handle<TaskPromise> parent) const noexcept;
+    void await_suspend(std::coroutine_handle<TaskPromise> parent) noexcept;
     void await_resume();
 };
 
@@ -157,7 +157,8 @@ class TaskPromise {
     TaskRunner* m_runner = nullptr;  // set when started or awaited; the runner of the top task
     std::uint32_t m_slot = 0;        // the top-level task's slot in m_runner
     std::coroutine_handle<TaskPromise> m_continuation;  // the awaiting parent; empty for a top-level task
-    std::exception_ptr m_exception;                     // what escaped the body, if anything
+    Task* m_owner = nullptr;         // a child's Task inside the parent's awaiter, while the parent awaits it
+    std::exception_ptr m_exception;  // what escaped the body, if anything
     TaskId m_id = 0;
 };
 

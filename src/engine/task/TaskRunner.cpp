@@ -251,6 +251,16 @@ void TaskRunner::Finish(std::uint32_t slot) {
     // Destroying the frame runs the destructors of its locals (innermost child first), which may
     // start or stop tasks: count it as a nested run so nothing is resumed inside it.
     ++m_depth;
+    // Innermost first, one frame at a time (a nested destroy through the awaiters would recurse once
+    // per level); each parent's awaiter is told its child is gone.
+    for (std::coroutine_handle<TaskPromise> frame = entry.current; frame && frame != entry.root;) {
+        TaskPromise& promise = frame.promise();
+        const std::coroutine_handle<TaskPromise> parent = promise.m_continuation;
+        Task* owner = promise.m_owner;
+        frame.destroy();
+        if (owner) owner->m_coroutine = {};
+        frame = parent;
+    }
     entry.root.destroy();
     --m_depth;
 

@@ -554,6 +554,13 @@ TEST_F(TaskRunnerTest, DeepChainsOfChildTasksDoNotOverflowTheStack) {
     Frame();
     EXPECT_EQ(leaves, 1);
     EXPECT_FALSE(runner.IsRunning(waiting));
+
+    // Stopped while suspended at the bottom: the frames go one by one, innermost first.
+    leaves = 0;
+    const TaskHandle stopped = runner.Start(NestedWaitingAtTheBottom(kChildren, leaves));
+    EXPECT_TRUE(runner.Stop(stopped));
+    Frame();
+    EXPECT_EQ(leaves, 0);
 }
 
 TEST_F(TaskRunnerTest, FramePassesAreNotReentrant) {
