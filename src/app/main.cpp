@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/task/TaskRunner.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Cellblock: police, thieves and a prison that works, in four cities."};
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     if (!app.InitPlatform(options.headless)) return 1;
     app.Run(options);
 
+    // Tasks first: their frames may point at scene objects.
+    engine::Runner().StopAll();
     engine::CurrentScene().Clear();
     engine::Store().Close();
     app.ShutdownPlatform();
