@@ -13,10 +13,12 @@ std::string FindAssetRoot() {
     if (const char* env = std::getenv("CELLBLOCK_ASSETS"); env && *env) return env;
     std::error_code ec;
     if (fs::is_directory("assets", ec)) return fs::absolute("assets", ec).string();
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path();
-         dir = dir.parent_path()) {
-        if (fs::is_directory(dir / "assets", ec)) return (dir / "assets").string();
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "assets";
+    // Each folder gets its own error code: a missing assets/ must not end the walk up.
+    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        std::error_code missing;
+        if (fs::is_directory(dir / "assets", missing)) return (dir / "assets").string();
     }
     return "assets";
 }
@@ -41,7 +43,11 @@ std::string FullPath(std::string_view path) {
 }
 
 std::optional<std::string> LoadText(std::string_view path) {
-    std::ifstream in(FullPath(path), std::ios::binary);
+    const std::string full = FullPath(path);
+    std::error_code ec;
+    // A folder opens as a stream on Linux but has no text.
+    if (!std::filesystem::is_regular_file(full, ec)) return std::nullopt;
+    std::ifstream in(full, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
