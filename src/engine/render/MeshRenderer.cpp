@@ -1,0 +1,32 @@
+#include "engine/render/MeshRenderer.h"
+
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+void MeshRenderer::DrawWorld(WorldBatch& batch) {
+    const Affine local = Affine::TRS(m_offset, Quat::Euler(m_rotation), m_size);
+    batch.AddShape(m_shape, WorldTransform(GetNode()) * local, m_color, m_sortingOrder);
+}
+
+void MeshRenderer::Load(MeshRenderer& mesh, const Fields& fields) {
+    std::string shape;
+    fields.Read("shape", shape);
+    if (!shape.empty()) {
+        if (auto parsed = ParseMeshShape(shape)) {
+            mesh.m_shape = *parsed;
+        } else {
+            log::Warning("render", "unknown mesh shape \"" + shape + "\", using box");
+        }
+    }
+    fields.Read("size", mesh.m_size);
+    fields.Read("offset", mesh.m_offset);
+    fields.Read("rotation", mesh.m_rotation);
+    fields.Read("color", mesh.m_color);
+    fields.Read("sortingOrder", mesh.m_sortingOrder);
+}
+
+}  // namespace engine
