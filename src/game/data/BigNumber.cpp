@@ -367,20 +367,6 @@ BigNumber& BigNumber::Times(const BigNumber& b) {
     return *this;
 }
 
-bool BigNumber::IsBiggerThan(const BigNumber& o) const {
-    FixNumber();
-    o.FixNumber();
-    if (m_units != o.m_units) return m_units > o.m_units;
-    return m_number >= o.m_number;
-}
-
-bool BigNumber::IsBiggerAndNotEquals(const BigNumber& o) const {
-    FixNumber();
-    o.FixNumber();
-    if (m_units != o.m_units) return m_units > o.m_units;
-    return m_number > o.m_number;
-}
-
 bool BigNumber::ExactEquals(const BigNumber& o) const {
     return m_units == o.m_units && Round4(m_number) == Round4(o.m_number);
 }
@@ -398,11 +384,11 @@ double BigNumber::FixNumberLowerThan1000() const {
     return m_number;
 }
 
-double BigNumber::FixNumber() const {
+void BigNumber::FixNumberSteps() const {
     if (m_number == 0 && m_units > 0) {
         // Zero stays zero at every step; only the exponent runs down.
         WriteUnits(0);
-        return m_number;
+        return;
     }
     while (m_number < BASE && m_units > 0) {
         // A negative or tiny mantissa would otherwise run on until it overflows; stop while finite.
@@ -410,7 +396,6 @@ double BigNumber::FixNumber() const {
         WriteNumber(m_number * BASE);
         WriteUnits(m_units - 1);
     }
-    return m_number;
 }
 
 std::string BigNumber::GetUnit() const {
@@ -481,12 +466,6 @@ BigNumber operator*(const BigNumber& a, double k) {
     return r;
 }
 
-bool operator>=(const BigNumber& a, const BigNumber& b) {
-    return a.IsBiggerThan(b);
-}
-bool operator<=(const BigNumber& a, const BigNumber& b) {
-    return b.IsBiggerThan(a);
-}
 bool operator>(const BigNumber& a, const BigNumber& b) {
     return !a.ExactEquals(b) && a.IsBiggerThan(b);
 }

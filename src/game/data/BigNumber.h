@@ -61,8 +61,16 @@ class BigNumber {
     BigNumber& Times(const BigNumber& b);
 
     // Greater than or equal, after bringing both to the fixed form.
-    bool IsBiggerThan(const BigNumber& o) const;
-    bool IsBiggerAndNotEquals(const BigNumber& o) const;
+    bool IsBiggerThan(const BigNumber& o) const {
+        FixNumber();
+        o.FixNumber();
+        return m_units != o.m_units ? m_units > o.m_units : m_number >= o.m_number;
+    }
+    bool IsBiggerAndNotEquals(const BigNumber& o) const {
+        FixNumber();
+        o.FixNumber();
+        return m_units != o.m_units ? m_units > o.m_units : m_number > o.m_number;
+    }
     // Same exponent and mantissas equal at 4 decimals (half to even); no normalising, so one value
     // held in two forms is not exactly equal.
     bool ExactEquals(const BigNumber& o) const;
@@ -70,8 +78,13 @@ class BigNumber {
     // Balanced form.
     void BalanceUnits() const;
     double FixNumberLowerThan1000() const;
-    // Fixed form; returns the mantissa.
-    double FixNumber() const;
+    // Fixed form; returns the mantissa. Inline: comparisons run it on both operands every frame,
+    // and an operand already in the fixed form needs one test.
+    double FixNumber() const {
+        if ((m_number < BalanceNum()) & (m_units > 0)) [[unlikely]]
+            FixNumberSteps();
+        return m_number;
+    }
 
     // Suffix of the current exponent from RefUnits; empty below 1 or past the loaded rows.
     std::string GetUnit() const;
@@ -88,6 +101,8 @@ class BigNumber {
     void WriteUnits(int v) const;
     // Stores r × 1000^units after an overflow of the double, carrying the excess into the exponent.
     void StoreWide(long double r, long long units) const;
+    // The loop of FixNumber, for a number not yet in the fixed form.
+    void FixNumberSteps() const;
 
     mutable double m_number = 0;
     mutable int m_units = 0;
@@ -101,8 +116,12 @@ BigNumber operator-(const BigNumber& a, const BigNumber& b);
 BigNumber operator*(const BigNumber& a, const BigNumber& b);
 BigNumber operator*(const BigNumber& a, double k);
 
-bool operator>=(const BigNumber& a, const BigNumber& b);
-bool operator<=(const BigNumber& a, const BigNumber& b);
+inline bool operator>=(const BigNumber& a, const BigNumber& b) {
+    return a.IsBiggerThan(b);
+}
+inline bool operator<=(const BigNumber& a, const BigNumber& b) {
+    return b.IsBiggerThan(a);
+}
 // False for exactly equal stored forms, else >=; the same value in two forms is therefore "greater".
 bool operator>(const BigNumber& a, const BigNumber& b);
 bool operator<(const BigNumber& a, const BigNumber& b);
