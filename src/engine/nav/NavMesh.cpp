@@ -70,10 +70,10 @@ std::uint32_t Checksum(const std::uint8_t* data, std::size_t size) {
     return hash;
 }
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+void PutU32(std::uint8_t* out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
-void PutF32(std::vector<std::uint8_t>& out, float f) {
+void PutF32(std::uint8_t* out, float f) {
     std::uint32_t v;
     std::memcpy(&v, &f, 4);
     PutU32(out, v);
@@ -276,16 +276,16 @@ std::unique_ptr<NavMesh> NavMesh::FromTileData(std::vector<std::uint8_t> tileDat
 }
 
 std::vector<std::uint8_t> NavMesh::ToBytes() const {
-    std::vector<std::uint8_t> out;
-    out.reserve(kHeaderSize + m_tileData.size());
-    out.insert(out.end(), kFileMagic.begin(), kFileMagic.end());
-    PutU32(out, kFileVersion);
-    PutF32(out, m_agentRadius);
-    PutF32(out, m_agentHeight);
-    PutF32(out, m_agentMaxClimb);
-    PutU32(out, static_cast<std::uint32_t>(m_tileData.size()));
-    PutU32(out, Checksum(m_tileData.data(), m_tileData.size()));
-    out.insert(out.end(), m_tileData.begin(), m_tileData.end());
+    std::vector<std::uint8_t> out(kHeaderSize + m_tileData.size());
+    std::uint8_t* p = out.data();
+    std::memcpy(p, kFileMagic.data(), kFileMagic.size());
+    PutU32(p + 4, kFileVersion);
+    PutF32(p + 8, m_agentRadius);
+    PutF32(p + 12, m_agentHeight);
+    PutF32(p + 16, m_agentMaxClimb);
+    PutU32(p + 20, static_cast<std::uint32_t>(m_tileData.size()));
+    PutU32(p + 24, Checksum(m_tileData.data(), m_tileData.size()));
+    if (!m_tileData.empty()) std::memcpy(p + kHeaderSize, m_tileData.data(), m_tileData.size());
     return out;
 }
 
