@@ -1,0 +1,107 @@
+#include "game/core/ObjectPool.h"
+
+#include <algorithm>
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "game/core/LocalAssetMgr.h"
+
+namespace {
+
+PooledNodeWatch& WatchOf(engine::Node& node) {
+    if (PooledNodeWatch* watch = node.GetComponent<PooledNodeWatch>()) return *watch;
+    return *node.AddComponent<PooledNodeWatch>();
+}
+
+}  // namespace
+
+void ObjectPool::Init() {
+    GetTrans();
+}
+
+engine::Node* ObjectPool::GetTrans() {
+    if (!poolTrans) {
+        poolTrans = engine::CurrentScene().CreateNode(std::string(POOL_NODE_NAME));
+        WatchOf(*poolTrans).isPoolRoot = true;
+    }
+    return poolTrans;
+}
+
+engine::Node* ObjectPool::Get(std::string_view path, std::string_view name, engine::Node* parentTrans,
+                              bool isReset) {
+    const std::string poolName = std::string(name) + "(Clone)";
+    engine::Node* node = nullptr;
+    if (auto it = poolDic.find(poolName); it != poolDic.end() && !it->second.empty()) {
+        node = it->second.front();
+        it->second.pop_front();
+        WatchOf(*node).parked = false;
+        node->SetParent(parentTrans, false);
+    } else {
+        auto templateIt = goDic.find(name);
+        if (templateIt == goDic.end()) {
+            const std::string fullName =
+                path.empty() ? std::string(name) : std::string(path) + "/" + std::string(name);
+            std::shared_ptr<const engine::NodeTemplate> loaded =
+                LocalAssetMgr::Instance().Load_Template(fullName);
+            if (!loaded) return nullptr;
+            templateIt = goDic.emplace(std::string(name), std::move(loaded)).first;
+        }
+        node = engine::Instantiate(*templateIt->second, parentTrans);
+        WatchOf(*node);
+    }
+    node->SetName(poolName);
+    if (isReset) {
+        node->SetLocalPosition({});
+        node->SetLocalRotation({});
+    }
+    node->SetActive(true);
+    return node;
+}
+
+engine::Node* ObjectPool::Get(std::string_view path, std::string_view name, bool isReset) {
+    return Get(path, name, GetTrans(), isReset);
+}
+
+engine::Node* ObjectPool::Get(std::string_view path, std::string_view name, engine::Vec3 pos,
+                              engine::Node* parentTrans, bool isReset) {
+    engine::Node* node = Get(path, name, parentTrans, isReset);
+    if (node) node->SetPosition(pos);
+    return node;
+}
+
+engine::Node* ObjectPool::Recycle(engine::Node* node, bool isResetParent) {
+    if (!node) return node;
+    PooledNodeWatch& watch = WatchOf(*node);
+    if (!watch.parked && !node->IsDestroyed()) {
+        watch.parked = true;
+        poolDic[node->Name()].push_back(node);
+    }
+    if (isResetParent) node->SetParent(GetTrans());
+    node->SetActive(false);
+    return node;
+}
+
+void ObjectPool::Clear() {
+    for (auto& [name, nodes] : poolDic) {
+        for (engine::Node* node : nodes) WatchOf(*node).parked = false;
+    }
+    poolDic.clear();
+    goDic.clear();
+}
+
+int ObjectPool::ParkedCount(std::string_view poolName) const {
+    auto it = poolDic.find(poolName);
+    return it == poolDic.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+void ObjectPool::Forget(engine::Node* node) {
+    if (node == poolTrans) poolTrans = nullptr;
+    for (auto& [name, nodes] : poolDic) {
+        nodes.erase(std::remove(nodes.begin(), nodes.end(), node), nodes.end());
+    }
+}
+
+PooledNodeWatch::~PooledNodeWatch() {
+    if (parked || isPoolRoot) ObjectPool::Instance().Forget(NodePtr());
+}

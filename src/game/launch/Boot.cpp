@@ -1,0 +1,41 @@
+#include "game/launch/Boot.h"
+
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/log/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "game/core/CSExt.h"
+#include "game/core/CoreComponents.h"
+#include "game/core/EngineExt.h"
+#include "game/launch/Launch.h"
+
+void RegisterGameComponents() {
+    RegisterCoreComponents();
+    engine::Components().Register<Launch>(std::string(Launch::kTypeName), &Launch::Load);
+}
+
+bool BootGame(const GameBootOptions& options) {
+    RegisterGameComponents();
+    if (options.seed) Mavo::CSExt::SetSeed(*options.seed);
+    engine::log::Info("BootGame: scene " + options.scene + ", random seed " +
+                      std::to_string(Mavo::CSExt::Seed()));
+    engine::GetAudio().Open(options.headless);
+    engine::GetHaptics().SetDevicesEnabled(!options.headless);
+    if (!EngineExt::InstantiateScene(options.scene)) return false;
+    if (options.gm) {
+        if (Launch* launch = engine::CurrentScene().FindComponent<Launch>()) {
+            launch->GM = true;
+        } else {
+            engine::log::Warning("BootGame: --gm without a Launch in scene " + options.scene);
+        }
+    }
+    return true;
+}
+
+void ShutdownGame() {
+    engine::GetHaptics().Release();
+    engine::GetAudio().Close();
+}

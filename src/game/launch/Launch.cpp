@@ -1,0 +1,120 @@
+#include "game/launch/Launch.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/core/CoDelegator.h"
+#include "game/core/ObjectPool.h"
+#include "game/core/SettingsMgr.h"
+#include "game/core/SoundMgr.h"
+#include "game/core/TimeMgr.h"
+#include "game/core/VibrateMgr.h"
+#include "game/data/RefDataMgr.h"
+#include "game/launch/BattleMgr.h"
+#include "game/launch/GameStateMgr.h"
+
+namespace {
+
+// The start-up order of the managers. It binds: later managers read what earlier ones set up.
+// Each manager takes its numbered place in kInitSteps when it joins the game:
+//
+//   1  TimeMgr.Init                     14  PoliceMgr.Init
+//   2  ObjectPool.Init                  15  ThiefMgr.Init
+//   3  CurrencyMgr.Init                 16  PrisonMgr.Init
+//   4  GradeMgr.Init                    17  OrnamentMgr.Init
+//   5  MapMgr.Init                      18  SkinMgr.Init
+//   6  SceneMgr.Init                    19  GateMgr.InitGate, then GateMgr.InitMsg
+//   7  DataMgr.InitDataInfoList         20  BonusMgr.Init
+//   8  BattleMgr.Init                   21  OfflineMgr.Init
+//   9  ScoreMgr.Init                    22  SoundMgr.Init
+//   10 ShopMgr.Init                     23  VibrateMgr.Init
+//   11 TaskMgr.Init                     24  RateMgr.Init
+//   12 SignMgr.Init                     25  GameStateMgr.SwitchState(Main)
+//   13 SettingsMgr.Init
+//
+// Steps 3-7, 9-12, 14-21 and 24 are not in kInitSteps yet: their managers are not built.
+struct InitStep {
+    int number;
+    const char* name;
+    void (*run)();
+};
+
+constexpr InitStep kInitSteps[] = {
+    {1, "TimeMgr.Init", [] { TimeMgr::Instance().Init(); }},
+    {2, "ObjectPool.Init", [] { ObjectPool::Instance().Init(); }},
+    {8, "BattleMgr.Init", [] { BattleMgr::Instance().Init(); }},
+    {13, "SettingsMgr.Init", [] { SettingsMgr::Instance().Init(); }},
+    {22, "SoundMgr.Init", [] { SoundMgr::Instance().Init(); }},
+    {23, "VibrateMgr.Init", [] { VibrateMgr::Instance().Init(); }},
+    {25, "GameStateMgr.SwitchState(Main)", [] { GameStateMgr::Instance().SwitchState(GameState::Main); }},
+};
+
+constexpr bool StepsInOrder() {
+    for (std::size_t i = 1; i < std::size(kInitSteps); ++i) {
+        if (kInitSteps[i].number <= kInitSteps[i - 1].number) return false;
+    }
+    return true;
+}
+static_assert(StepsInOrder(), "kInitSteps must follow the numbered start-up order");
+
+}  // namespace
+
+void Launch::Load(Launch& launch, const engine::Fields& fields) {
+    fields.Read("mainBgMusic", launch.mainBgMusic);
+    fields.Read("GM", launch.GM);
+}
+
+void Launch::OnAwake() {
+    engine::log::Info("Launch Awake: game start-up");
+    EnsureOnLaunchNode<CoDelegator>();
+    EnsureOnLaunchNode<SoundMgr>();
+    GetNode().DontDestroyOnLoad();
+}
+
+// Adds T to the launch node unless it is there. When another node already holds the T instance,
+// that one is kept: a second T here would lose to it and take the launch node down with it.
+template <class T>
+void Launch::EnsureOnLaunchNode() {
+    if (GetNode().GetComponent<T>()) return;
+    T* existing = T::InstanceOrNull();
+    if (!existing) existing = GetScene().FindComponent<T>();
+    if (existing) {
+        engine::log::Warning("Launch: " + std::string(T::kTypeName) + " already lives on " +
+                             existing->GetNode().Name() + "; keeping that one");
+        return;
+    }
+    GetNode().AddComponent<T>();
+}
+
+void Launch::Start() {
+    CoDelegator::StartTask(InitClient(), "InitClient");
+}
+
+engine::Task Launch::InitClient() {
+    const std::shared_ptr<const bool> alive = m_alive.Flag();
+    RefDataMgr::Instance().InitBasic();
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    // The tables are complete before any manager's Init runs.
+    const engine::TaskHandle tables =
+        CoDelegator::StartTask(RefDataMgr::Instance().Init(), "RefDataMgr.Init");
+    co_await tables;
+    if (!*alive) co_return;
+    InitLogic();
+    if (!mainBgMusic.empty()) SoundMgr::Instance().PlayMusic(mainBgMusic);
+}
+
+void Launch::InitLogic() {
+    for (const InitStep& step : kInitSteps) {
+        engine::log::Info(std::string("InitLogic ") + std::to_string(step.number) + " " + step.name);
+        try {
+            step.run();
+        } catch (const std::exception& e) {
+            engine::log::Error(std::string("InitLogic ") + step.name + " failed: " + e.what());
+        } catch (...) {
+            engine::log::Error(std::string("InitLogic ") + step.name + " failed");
+        }
+    }
+}

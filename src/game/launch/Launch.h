@@ -1,0 +1,39 @@
+#pragma once
+// The entry component: the one node of the scene that brings the game up. When created it logs the
+// start-up, makes sure its node carries the task runner (CoDelegator) and the sound manager, and
+// keeps the node across scene loads. On its first frame it starts InitClient: the loading state,
+// the reference tables (awaited), then InitLogic, which initialises every manager in one fixed
+// order, ending in the main state; then the background music starts.
+
+#include <string>
+#include <string_view>
+
+#include "engine/scene/Fields.h"
+#include "engine/task/Task.h"
+#include "game/core/AliveFlag.h"
+#include "game/core/SingletonMonoBehavior.h"
+
+class Launch : public SingletonMonoBehavior<Launch> {
+  public:
+    static constexpr std::string_view kTypeName = "Launch";
+
+    std::string mainBgMusic;  // music started once start-up is complete; empty: none
+    bool GM = false;          // shows the test button of the main window and the debug console
+
+    static void Load(Launch& launch, const engine::Fields& fields);
+
+    // The managers' Init calls in their binding order (see Launch.cpp). A step that throws is
+    // logged and the next step runs.
+    void InitLogic();
+
+  protected:
+    void OnAwake() override;
+    void Start() override;
+
+  private:
+    engine::Task InitClient();
+    template <class T>
+    void EnsureOnLaunchNode();
+
+    AliveToken m_alive;
+};
