@@ -286,6 +286,9 @@ TEST_F(BigNumberTest, PersistedNumberWritesThroughAndReadsBack) {
     }
     BigNumber again("Gold0", 7);
     ExpectForm(again, {0.333333333333333, 4}, "read back, not normalised");
+    const BigNumber unbound(static_cast<const char*>(nullptr), 5.0);
+    EXPECT_EQ(unbound.Str(), nullptr);
+    ExpectForm(unbound, {5, 0}, "a null key is an unpersisted number");
     BigNumber defaulted("Gold9", 0.1 + 0.2);
     EXPECT_EQ(defaulted.Number(), 0.3) << "the default is taken through its text";
 
