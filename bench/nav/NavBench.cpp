@@ -268,6 +268,15 @@ void BM_DetourBare440(benchmark::State& state) {
     RunFrames(state, cities);
 }
 
+// The four avoidance presets (NavAvoidanceQuality Low .. High); the default is Medium.
+void BM_Crowd440Quality(benchmark::State& state) {
+    LayerCities cities(NavMovement::Crowd);
+    for (int c = 0; c < kCities; ++c) {
+        cities.City(c).SetAvoidanceQuality(static_cast<NavAvoidanceQuality>(state.range(0)));
+    }
+    RunFrames(state, cities);
+}
+
 // Every city in corridor movement: the floor of what a frame can cost.
 void BM_Corridor440Agents(benchmark::State& state) {
     LayerCities cities(NavMovement::Corridor);
@@ -357,6 +366,7 @@ void BM_LoadCityMesh(benchmark::State& state) {
 
 BENCHMARK(BM_Crowd440Agents)->Unit(benchmark::kMillisecond)->Iterations(kTimedFrames);
 BENCHMARK(BM_DetourBare440)->Unit(benchmark::kMillisecond)->Iterations(kTimedFrames);
+BENCHMARK(BM_Crowd440Quality)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(kTimedFrames);
 BENCHMARK(BM_Corridor440Agents)->Unit(benchmark::kMillisecond)->Iterations(kTimedFrames);
 BENCHMARK(BM_OneCrowdThreeCorridor440)->Unit(benchmark::kMillisecond)->Iterations(kTimedFrames);
 BENCHMARK(BM_NavAgent440)->Unit(benchmark::kMillisecond)->Iterations(kTimedFrames);

@@ -194,6 +194,12 @@ void NavCrowd::Rebuild(int capacity) {
 }
 
 void NavCrowd::PlaceOnMesh(Agent& agent) {
+    const Vec3 p = agent.position;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        // Detour's neighbour grid cannot take such a position; start from the origin instead.
+        log::Warning(kChannel, "Navigation agent given a position that is not a number");
+        agent.position = {};
+    }
     agent.pathValid = false;
     agent.cornersFresh = false;
     agent.cornerCount = 0;

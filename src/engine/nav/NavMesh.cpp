@@ -341,6 +341,7 @@ int NavMesh::PolygonCount() const {
 
 std::uint32_t NavMesh::NearestPolygon(dtNavMeshQuery& query, Vec3 point, Vec3& nearest,
                                       float maxDistance) const {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return 0;
     const dtQueryFilter filter;
     const float center[3] = {point.x, point.y, point.z};
     // Start with a box about the agent's size and widen it; a hit whose distance exceeds the box

@@ -87,6 +87,9 @@ TEST_F(NavAgentFixture, WalksAPatrolRouteOfTargetNodesAndReportsEachArrival) {
         // The node carries the agent: world position matches the crowd's, under a moved parent.
         EXPECT_LT(Distance2D(agent->GetNode().Position(), point->Position()), 1.2f);
         EXPECT_LT(Distance2D(agent->GetNode().Position(), crowd.Position(agent->Id())), 0.3f);
+        if (point == route[0]) {
+            EXPECT_LT(agent->GetNode().Forward().z, -0.9f);  // faced its way down the z leg
+        }
     }
     agent->target = nullptr;
     Frame();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "NavTestLayouts.h"
 #include "engine/nav/NavCrowd.h"
@@ -308,4 +310,46 @@ TEST_F(NavCrowdFixture, LongFramesAreSplitAndNeverCrossWalls) {
         EXPECT_TRUE(OnLayout(crowd.Position(agent), kDoor));
     }
     EXPECT_TRUE(crowd.ReachedDestination(agent));
+}
+
+TEST_F(NavCrowdFixture, PositionsAndTargetsThatAreNotNumbersAreSurvived) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    NavCrowd crowd(mesh.get());
+    const NavAgentId bad = crowd.AddAgent({nan, 0, 3}, kWalk);
+    const NavAgentId good = crowd.AddAgent({5, 0, 3}, kWalk);
+    EXPECT_TRUE(std::isfinite(crowd.Position(bad).x));
+    crowd.SetTarget(good, {nan, nan, nan});
+    RunUntil(crowd, 1, [] { return false; });
+    EXPECT_FALSE(crowd.ReachedEndOfPath(good));
+    crowd.Warp(bad, {nan, nan, nan});
+    crowd.SetTarget(good, {8, 0, 3});
+    crowd.SetTarget(bad, {30, 0, 3});
+    RunUntil(crowd, 10, [&] { return crowd.ReachedDestination(good) && crowd.ReachedDestination(bad); });
+    EXPECT_TRUE(crowd.ReachedDestination(good));
+    EXPECT_TRUE(crowd.ReachedDestination(bad));
+}
+
+TEST_F(NavCrowdFixture, SwitchingMovementAndQualityMidWalkKeepsEveryAgentOnItsWay) {
+    NavCrowd crowd(mesh.get());
+    std::vector<NavAgentId> agents;
+    for (int i = 0; i < 6; ++i) {
+        agents.push_back(crowd.AddAgent({2.0f + 3.0f * static_cast<float>(i), 0, 3}, kWalk));
+        crowd.SetTarget(agents.back(), {37, 0, 14.0f + 3.0f * static_cast<float>(i)});
+    }
+    const auto allArrived = [&] {
+        return std::all_of(agents.begin(), agents.end(),
+                           [&](NavAgentId id) { return crowd.ReachedDestination(id); });
+    };
+    RunUntil(crowd, 1, allArrived);
+    crowd.SetMovement(NavMovement::Corridor);  // the city leaves the screen
+    EXPECT_EQ(crowd.Movement(), NavMovement::Corridor);
+    RunUntil(crowd, 1, allArrived);
+    crowd.SetMovement(NavMovement::Crowd);  // and comes back
+    crowd.SetAvoidanceQuality(NavAvoidanceQuality::High);
+    bool alwaysOnFloor = true;
+    RunUntil(crowd, 15, allArrived, [&] {
+        for (NavAgentId id : agents) alwaysOnFloor = alwaysOnFloor && OnLayout(crowd.Position(id), kDoor);
+    });
+    EXPECT_TRUE(allArrived());
+    EXPECT_TRUE(alwaysOnFloor);
 }
