@@ -446,3 +446,33 @@ TEST_F(TweenFixture, SteadyStateAllocatesNothingPerFrame) {
     EXPECT_EQ(g_allocations, 0);
     EXPECT_EQ(Tweens().ActiveCount(), 100 + 1 + 5);  // the re-aims of the last 5 frames still run
 }
+
+TEST_F(TweenFixture, YoyoAndNestedSequences) {
+    Node* n = scene.CreateNode("N");
+    int forward = 0;
+    Sequence yoyo = Tweens().CreateSequence();
+    yoyo.Append(Tweens().MoveX(n, 10, 1).SetEase(Ease::Linear))
+        .AppendCallback([&] { ++forward; })
+        .SetLoops(2, LoopType::Yoyo);
+    Frames(6, 0.25);  // 1.5: on the way back
+    EXPECT_NEAR(n->Position().x, 5, 1e-4f);
+    Frames(2, 0.25);
+    EXPECT_EQ(n->Position().x, 0);
+    EXPECT_EQ(forward, 1);  // callbacks run going forward only
+    EXPECT_FALSE(yoyo.IsActive());
+
+    Node* m = scene.CreateNode("M");
+    Sequence inner = Tweens().CreateSequence();
+    inner.Append(Tweens().MoveY(m, 4, 0.5f).SetEase(Ease::Linear)).AppendCallback(Note("inner end"));
+    Sequence outer = Tweens().CreateSequence();
+    outer.AppendInterval(0.5f).Append(inner).AppendCallback(Note("outer end")).SetLoops(2);
+    EXPECT_FLOAT_EQ(outer.Duration(false), 1.0f);
+    Frames(3, 0.25);  // 0.75
+    EXPECT_NEAR(m->Position().y, 2, 1e-4f);
+    Frames(2, 0.25);  // 1.25: second loop, the inner move rewound to its start
+    EXPECT_EQ(m->Position().y, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner end", "outer end"}));
+    Frames(3, 0.25);
+    EXPECT_EQ(m->Position().y, 4);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner end", "outer end", "inner end", "outer end"}));
+}
