@@ -17,7 +17,8 @@ constexpr float kTau = 6.2831853f;
 std::string Lower(std::string_view text) {
     std::string out;
     for (char c : text) {
-        if (c != ' ' && c != '_' && c != '-') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != ' ' && c != '_' && c != '-')
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return out;
 }
@@ -43,19 +44,19 @@ struct Palette {
 Palette DefaultPalette(FigureKind kind) {
     switch (kind) {
         case FigureKind::Police:
-            return {Color::Rgb(52, 104, 208), Color::Rgb(30, 42, 88), Color::Rgb(246, 204, 164),
-                    Color::Rgb(24, 34, 76), Color::Rgb(250, 206, 40), Color::Rgb(24, 24, 30)};
+            return {Color::Rgb(52, 104, 208), Color::Rgb(30, 42, 88),   Color::Rgb(246, 204, 164),
+                    Color::Rgb(24, 34, 76),   Color::Rgb(250, 206, 40), Color::Rgb(24, 24, 30)};
         case FigureKind::Thief:
-            return {Color::Rgb(70, 62, 84), Color::Rgb(44, 40, 52), Color::Rgb(238, 194, 150),
+            return {Color::Rgb(70, 62, 84), Color::Rgb(44, 40, 52),    Color::Rgb(238, 194, 150),
                     Color::Rgb(28, 26, 32), Color::Rgb(236, 236, 236), Color::Rgb(24, 24, 30)};
         case FigureKind::Prisoner:
-            return {Color::Rgb(250, 140, 30), Color::Rgb(232, 120, 24), Color::Rgb(240, 198, 156),
+            return {Color::Rgb(250, 140, 30), Color::Rgb(232, 120, 24),  Color::Rgb(240, 198, 156),
                     Color::Rgb(250, 140, 30), Color::Rgb(250, 250, 250), Color::Rgb(70, 60, 50)};
         case FigureKind::Gate:
             break;
     }
-    return {Color::Rgb(90, 96, 110), Color::Rgb(60, 64, 74), Color::Rgb(200, 200, 200),
-            Color::Rgb(70, 74, 84), Color::Rgb(230, 190, 40), Color::Rgb(40, 40, 40)};
+    return {Color::Rgb(90, 96, 110), Color::Rgb(60, 64, 74),   Color::Rgb(200, 200, 200),
+            Color::Rgb(70, 74, 84),  Color::Rgb(230, 190, 40), Color::Rgb(40, 40, 40)};
 }
 
 // Adds boxes in a frame (a figure's base or a limb's pivot frame).
@@ -69,14 +70,14 @@ struct Builder {
 enum class Tool { None, Axe, Saw, Pick };
 
 struct Pose {
-    float legL = 0, legR = 0;        // forward swing, degrees
-    float armL = 0, armR = 0;        // forward swing, degrees
-    float armInL = 0, armInR = 0;    // swing towards the body's middle, degrees
-    float armPush = 0;               // shoulders moved forward (saw strokes), body units
-    float lean = 0;                  // forward lean of the upper body, degrees
-    float twist = 0;                 // yaw of the upper body, degrees
-    float headYaw = 0;               // degrees
-    float bob = 0;                   // lift of the whole body, body units
+    float legL = 0, legR = 0;      // forward swing, degrees
+    float armL = 0, armR = 0;      // forward swing, degrees
+    float armInL = 0, armInR = 0;  // swing towards the body's middle, degrees
+    float armPush = 0;             // shoulders moved forward (saw strokes), body units
+    float lean = 0;                // forward lean of the upper body, degrees
+    float twist = 0;               // yaw of the upper body, degrees
+    float headYaw = 0;             // degrees
+    float bob = 0;                 // lift of the whole body, body units
     bool kneel = false;
     Tool tool = Tool::None;
 };
@@ -170,7 +171,8 @@ FigureMotion MotionOfState(std::string_view state) {
     if (name == "walk" || name == "walking") return FigureMotion::Walk;
     if (name == "run" || name == "running") return FigureMotion::Run;
     if (name == "kneel" || name == "pray" || name == "praying") return FigureMotion::Kneel;
-    if (name == "praywalk" || name == "handcuffed" || name == "handcuffedwalk") return FigureMotion::HandcuffedWalk;
+    if (name == "praywalk" || name == "handcuffed" || name == "handcuffedwalk")
+        return FigureMotion::HandcuffedWalk;
     if (name == "lookaround") return FigureMotion::LookAround;
     if (name == "chop" || name == "chopvertical") return FigureMotion::Chop;
     if (name == "saw") return FigureMotion::Saw;
@@ -190,7 +192,8 @@ void Figure::SetState(std::string_view state) {
 float Figure::MotionTime() const {
     // A stable per-figure offset keeps a crowd out of step; gates start at their state change.
     const auto address = reinterpret_cast<std::uintptr_t>(this);
-    const float offset = m_kind == FigureKind::Gate ? 0.0f : static_cast<float>((address >> 4) % 997) * 0.0137f;
+    const float offset =
+        m_kind == FigureKind::Gate ? 0.0f : static_cast<float>((address >> 4) % 997) * 0.0137f;
     return static_cast<float>(GameClock().Time() - m_stateSince) + offset;
 }
 
@@ -230,7 +233,8 @@ void Figure::DrawPerson(WorldBatch& batch, const Affine& root, float t) const {
             b.Box(base, {x, 0.05f, -0.1f}, {0.13f, 0.09f, 0.24f}, colors.legs);
             b.Box(base, {x, 0.04f, -0.24f}, {0.13f, 0.07f, 0.06f}, colors.shoes);
         } else {
-            const Affine leg = base * Affine::TRS({x, hipY, 0}, Swing(side < 0 ? pose.legL : pose.legR), Vec3::One());
+            const Affine leg =
+                base * Affine::TRS({x, hipY, 0}, Swing(side < 0 ? pose.legL : pose.legR), Vec3::One());
             b.Box(leg, {0, -0.19f, 0}, {0.13f, 0.38f, 0.15f}, colors.legs);
             b.Box(leg, {0, -0.39f, 0.025f}, {0.14f, 0.06f, 0.2f}, colors.shoes);
         }
@@ -240,7 +244,8 @@ void Figure::DrawPerson(WorldBatch& batch, const Affine& root, float t) const {
     const Quat upperRotation = Quat::AngleAxis(pose.twist, {0, 1, 0}) * Swing(pose.lean);
     const Affine upper = base * Affine::TRS({0, hipY, 0}, upperRotation, Vec3::One());
     b.Box(upper, {0, 0.19f, 0}, {0.36f, 0.38f, 0.22f}, colors.body);
-    b.Box(upper, {0, 0.015f, 0}, {0.365f, 0.05f, 0.225f}, m_kind == FigureKind::Police ? Color::Rgb(30, 30, 36) : colors.legs);
+    b.Box(upper, {0, 0.015f, 0}, {0.365f, 0.05f, 0.225f},
+          m_kind == FigureKind::Police ? Color::Rgb(30, 30, 36) : colors.legs);
     switch (m_kind) {
         case FigureKind::Police:
             b.Box(upper, {-0.09f, 0.28f, 0.115f}, {0.07f, 0.07f, 0.02f}, colors.accent);  // badge
@@ -263,8 +268,8 @@ void Figure::DrawPerson(WorldBatch& batch, const Affine& root, float t) const {
         const float swing = left ? pose.armL : pose.armR;
         const float inward = left ? pose.armInL : pose.armInR;
         const Quat rotation = Quat::AngleAxis(-inward * static_cast<float>(side), {0, 0, 1}) * Swing(swing);
-        const Affine arm =
-            upper * Affine::TRS({0.235f * static_cast<float>(side), 0.355f, pose.armPush}, rotation, Vec3::One());
+        const Affine arm = upper * Affine::TRS({0.235f * static_cast<float>(side), 0.355f, pose.armPush},
+                                               rotation, Vec3::One());
         b.Box(arm, {0, -0.16f, 0}, {0.1f, 0.34f, 0.11f}, colors.body);
         b.Box(arm, {0, -0.355f, 0}, {0.09f, 0.07f, 0.09f}, colors.skin);
         if (left || pose.tool == Tool::None) continue;
@@ -288,7 +293,8 @@ void Figure::DrawPerson(WorldBatch& batch, const Affine& root, float t) const {
     }
 
     // Head with eyes facing forward, and the hat of the kind.
-    const Affine head = upper * Affine::TRS({0, 0.38f, 0}, Quat::AngleAxis(pose.headYaw, {0, 1, 0}), Vec3::One());
+    const Affine head =
+        upper * Affine::TRS({0, 0.38f, 0}, Quat::AngleAxis(pose.headYaw, {0, 1, 0}), Vec3::One());
     b.Box(head, {0, 0.14f, 0}, {0.27f, 0.27f, 0.26f}, colors.skin);
     const Color eye = Color::Rgb(30, 30, 36);
     b.Box(head, {-0.06f, 0.16f, 0.13f}, {0.04f, 0.05f, 0.02f}, eye);
@@ -300,7 +306,7 @@ void Figure::DrawPerson(WorldBatch& batch, const Affine& root, float t) const {
             b.Box(head, {0, 0.31f, 0.146f}, {0.06f, 0.05f, 0.01f}, colors.accent);           // cap badge
             break;
         case FigureKind::Thief:
-            b.Box(head, {0, 0.3f, 0}, {0.29f, 0.09f, 0.28f}, colors.hat);                 // beanie
+            b.Box(head, {0, 0.3f, 0}, {0.29f, 0.09f, 0.28f}, colors.hat);                     // beanie
             b.Box(head, {0, 0.16f, 0.005f}, {0.285f, 0.08f, 0.27f}, Color::Rgb(20, 20, 24));  // mask
             b.Box(head, {-0.06f, 0.16f, 0.14f}, {0.05f, 0.04f, 0.01f}, Color::Rgb(250, 250, 250));
             b.Box(head, {0.06f, 0.16f, 0.14f}, {0.05f, 0.04f, 0.01f}, Color::Rgb(250, 250, 250));
@@ -332,7 +338,8 @@ void Figure::DrawGate(WorldBatch& batch, const Affine& root, float t) const {
         b.Box(wing, {x, 0.5f, 0}, {0.035f, 0.9f, 0.035f}, bars);
     }
     b.Box(wing, {length - 0.03f, 0.5f, 0}, {0.06f, 0.96f, 0.06f}, frame);
-    b.Box(wing, {length * 0.5f, 0.5f, -0.03f}, {length * 0.25f, 0.14f, 0.02f}, m_hatColor.value_or(Color::Rgb(230, 190, 40)));
+    b.Box(wing, {length * 0.5f, 0.5f, -0.03f}, {length * 0.25f, 0.14f, 0.02f},
+          m_hatColor.value_or(Color::Rgb(230, 190, 40)));
 }
 
 void Figure::Load(Figure& figure, const Fields& fields) {

@@ -20,7 +20,19 @@ namespace engine {
 
 enum class FigureKind { Police, Thief, Prisoner, Gate };
 
-enum class FigureMotion { Idle, Walk, Run, Kneel, HandcuffedWalk, LookAround, Chop, Saw, Hammer, Open, Close };
+enum class FigureMotion {
+    Idle,
+    Walk,
+    Run,
+    Kneel,
+    HandcuffedWalk,
+    LookAround,
+    Chop,
+    Saw,
+    Hammer,
+    Open,
+    Close
+};
 
 // The motion of a state name; Idle for names it does not know.
 FigureMotion MotionOfState(std::string_view state);

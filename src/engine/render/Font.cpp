@@ -34,8 +34,7 @@ Font* FontCache::Get(int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, 4, 256);
     const auto key = std::make_pair(pixelSize, bold);
     if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second.get();
-    const std::string path =
-        res::FullPath(bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf");
+    const std::string path = res::FullPath(bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf");
     TTF_Font* handle = TTF_OpenFont(path.c_str(), pixelSize);
     if (!handle) {
         log::Error("render", "cannot open font " + path + ": " + TTF_GetError());

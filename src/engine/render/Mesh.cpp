@@ -10,8 +10,8 @@
 namespace engine {
 
 Affine Affine::TRS(Vec3 translation, Quat rotation, Vec3 scale) {
-    return {rotation.Rotate({scale.x, 0, 0}), rotation.Rotate({0, scale.y, 0}), rotation.Rotate({0, 0, scale.z}),
-            translation};
+    return {rotation.Rotate({scale.x, 0, 0}), rotation.Rotate({0, scale.y, 0}),
+            rotation.Rotate({0, 0, scale.z}), translation};
 }
 
 Affine WorldTransform(const Node& node) {
@@ -81,11 +81,13 @@ Mesh MakeSphere(int segments, int rings) {
     auto point = [&](int ring, int segment) {
         const float lat = 3.14159265f * (static_cast<float>(ring) / static_cast<float>(rings) - 0.5f);
         const float lon = 2.0f * 3.14159265f * static_cast<float>(segment) / static_cast<float>(segments);
-        return Vec3{0.5f * std::cos(lat) * std::cos(lon), 0.5f * std::sin(lat), 0.5f * std::cos(lat) * std::sin(lon)};
+        return Vec3{0.5f * std::cos(lat) * std::cos(lon), 0.5f * std::sin(lat),
+                    0.5f * std::cos(lat) * std::sin(lon)};
     };
     for (int ring = 0; ring < rings; ++ring) {
         for (int s = 0; s < segments; ++s) {
-            const Vec3 a = point(ring, s), b = point(ring, s + 1), c = point(ring + 1, s + 1), d = point(ring + 1, s);
+            const Vec3 a = point(ring, s), b = point(ring, s + 1), c = point(ring + 1, s + 1),
+                       d = point(ring + 1, s);
             if (ring > 0) AddTriangle(mesh, a, b, c);
             if (ring + 1 < rings) AddTriangle(mesh, a, c, d);
         }

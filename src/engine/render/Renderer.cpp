@@ -10,6 +10,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/log/Log.h"
+#include "engine/render/SoftwareBlit.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/WorldBatch.h"
 #include "engine/render/WorldView.h"
@@ -93,17 +94,19 @@ bool Renderer::InitCommon() {
     m_imgUp = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     if (!m_imgUp) log::Error("render", std::string("cannot start SDL_image: ") + IMG_GetError());
     m_fonts = std::make_unique<FontCache>();
-    m_text = std::make_unique<TextCache>(m_renderer);
+    m_text = std::make_unique<TextCache>(m_renderer, m_surface != nullptr);
+    if (m_surface) m_baked = std::make_unique<BakedImageCache>();
     m_sprites = std::make_unique<SpriteCache>(m_renderer);
     m_world = std::make_unique<WorldBatch>();
-    m_lastView = std::make_unique<WorldView>(WorldView::Make({0, 65, -63}, Quat::Euler({45, 0, 0}),
-                                                             m_defaultOrthographicSize, Width(), Height()));
+    m_lastView = std::make_unique<WorldView>(
+        WorldView::Make({0, 65, -63}, Quat::Euler({45, 0, 0}), m_defaultOrthographicSize, Width(), Height()));
     m_frame = 0;
     return true;
 }
 
 void Renderer::ReleaseCaches() {
     m_text.reset();
+    m_baked.reset();
     m_sprites.reset();
     m_fonts.reset();
     m_world.reset();
@@ -197,6 +200,7 @@ void Renderer::EndFrame() {
         SDL_RenderPresent(m_renderer);
     }
     m_text->Trim(m_frame);
+    if (m_baked) m_baked->Trim(m_frame);
 }
 
 bool Renderer::SaveScreenshot(const std::string& pngPath) {
@@ -219,7 +223,8 @@ bool Renderer::SaveScreenshot(const std::string& pngPath) {
         }
         const int w = Width(), h = Height();
         if (SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888)) {
-            if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_XRGB8888, shot->pixels, shot->pitch) == 0)
+            if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_XRGB8888, shot->pixels,
+                                     shot->pitch) == 0)
                 ok = IMG_SavePNG(shot, pngPath.c_str()) == 0;
             SDL_FreeSurface(shot);
         }
@@ -262,7 +267,8 @@ void Renderer::DrawQuad(const Sprite* sprite, const QuadDraw& quad) {
     const float amount = quad.fill == FillMethod::None ? 1.0f : std::clamp(quad.fillAmount, 0.0f, 1.0f);
     if (amount <= 0) return;
     RectF src = quad.source;
-    if (sprite && (src.w <= 0 || src.h <= 0)) src = {0, 0, static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
+    if (sprite && (src.w <= 0 || src.h <= 0))
+        src = {0, 0, static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
     SDL_Texture* texture = sprite ? sprite->texture : nullptr;
     if (texture) {
         const SDL_Color c = ToSdl(quad.color);
@@ -274,7 +280,8 @@ void Renderer::DrawQuad(const Sprite* sprite, const QuadDraw& quad) {
     const float cosA = std::cos(radians), sinA = std::sin(radians);
     // Fraction of the quad (0..1 from its top left) to output pixels and texture coordinates.
     auto toScreen = [&](Vec2 f) {
-        return RotateAbout({quad.dest.x + f.x * quad.dest.w, quad.dest.y + f.y * quad.dest.h}, pivot, cosA, sinA);
+        return RotateAbout({quad.dest.x + f.x * quad.dest.w, quad.dest.y + f.y * quad.dest.h}, pivot, cosA,
+                           sinA);
     };
     auto toUv = [&](Vec2 f) {
         return Vec2{(src.x + f.x * src.w) / static_cast<float>(sprite->width),
@@ -294,7 +301,8 @@ void Renderer::DrawQuad(const Sprite* sprite, const QuadDraw& quad) {
             if (t > 0 && t < 1) angles.push_back(corner);
         }
         angles.push_back(start + sweep);
-        std::sort(angles.begin() + 1, angles.end() - 1, [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
+        std::sort(angles.begin() + 1, angles.end() - 1,
+                  [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
         std::vector<Vec2> points, uvs;
         const Vec2 centre{0.5f, 0.5f};
         for (size_t i = 0; i + 1 < angles.size(); ++i) {
@@ -316,17 +324,26 @@ void Renderer::DrawQuad(const Sprite* sprite, const QuadDraw& quad) {
     // Horizontal and vertical fills cut the quad (and its source) down to a sub-rectangle.
     float f0x = 0, f1x = 1, f0y = 0, f1y = 1;
     if (quad.fill == FillMethod::Horizontal) {
-        if (quad.fillOrigin == 1) f0x = 1 - amount; else f1x = amount;
+        if (quad.fillOrigin == 1)
+            f0x = 1 - amount;
+        else
+            f1x = amount;
     } else if (quad.fill == FillMethod::Vertical) {
-        if (quad.fillOrigin == 1) f1y = amount; else f0y = 1 - amount;
+        if (quad.fillOrigin == 1)
+            f1y = amount;
+        else
+            f0y = 1 - amount;
     }
-    const RectF sub{quad.dest.x + f0x * quad.dest.w, quad.dest.y + f0y * quad.dest.h, (f1x - f0x) * quad.dest.w,
-                    (f1y - f0y) * quad.dest.h};
+    const RectF sub{quad.dest.x + f0x * quad.dest.w, quad.dest.y + f0y * quad.dest.h,
+                    (f1x - f0x) * quad.dest.w, (f1y - f0y) * quad.dest.h};
     if (quad.rotation == 0) {
         if (!texture) {
             FillRect(sub, quad.color);
             return;
         }
+        const RectF region{src.x + f0x * src.w, src.y + f0y * src.h, (f1x - f0x) * src.w,
+                           (f1y - f0y) * src.h};
+        if (SoftwareBlit(sprite->surface, region, sub, quad.color)) return;
         const SDL_Rect s{static_cast<int>(src.x + f0x * src.w), static_cast<int>(src.y + f0y * src.h),
                          std::max(1, static_cast<int>((f1x - f0x) * src.w + 0.5f)),
                          std::max(1, static_cast<int>((f1y - f0y) * src.h + 0.5f))};
@@ -374,9 +391,15 @@ void Renderer::DrawNineSlice(const Sprite& sprite, const RectF& dest, const Slic
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const SDL_Rect s{static_cast<int>(sx[col]), static_cast<int>(sy[row]),
-                             static_cast<int>(sx[col + 1] - sx[col]), static_cast<int>(sy[row + 1] - sy[row])};
+                             static_cast<int>(sx[col + 1] - sx[col]),
+                             static_cast<int>(sy[row + 1] - sy[row])};
             const SDL_FRect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+            if (SoftwareBlit(sprite.surface,
+                             {static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w),
+                              static_cast<float>(s.h)},
+                             {d.x, d.y, d.w, d.h}, color))
+                continue;
             SDL_RenderCopyF(m_renderer, sprite.texture, &s, &d);
         }
     }
@@ -395,7 +418,8 @@ void Renderer::DrawTexturedTriangles(SDL_Texture* texture, const std::vector<Vec
                                      const std::vector<Vec2>& uvs, Color color) {
     const SDL_Color c = ToSdl(color);
     std::vector<SDL_Vertex> vertices(points.size() / 3 * 3);
-    for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = {{points[i].x, points[i].y}, c, {uvs[i].x, uvs[i].y}};
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i] = {{points[i].x, points[i].y}, c, {uvs[i].x, uvs[i].y}};
     SDL_RenderGeometry(m_renderer, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
 }
 
@@ -436,6 +460,34 @@ void Renderer::ApplyClip() {
     SDL_RenderSetClipRect(m_renderer, &r);
 }
 
+bool Renderer::SoftwareBlit(SDL_Surface* pixels, const RectF& region, const RectF& dest, Color color) {
+    if (!m_baked || !pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        m_surface->format->format != SDL_PIXELFORMAT_XRGB8888 || dest.w <= 0 || dest.h <= 0)
+        return false;
+    const int x0 = static_cast<int>(std::lround(dest.x)), y0 = static_cast<int>(std::lround(dest.y));
+    const int x1 = static_cast<int>(std::lround(dest.x + dest.w)),
+              y1 = static_cast<int>(std::lround(dest.y + dest.h));
+    if (x1 <= x0 || y1 <= y0) return true;
+    const RectF clip = CurrentClip();
+    const BlitRegion clipRegion{
+        static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(clip.y)),
+        static_cast<int>(std::ceil(clip.x + clip.w)) - static_cast<int>(std::floor(clip.x)),
+        static_cast<int>(std::ceil(clip.y + clip.h)) - static_cast<int>(std::floor(clip.y))};
+    if (x1 <= clipRegion.x || y1 <= clipRegion.y || x0 >= clipRegion.x + clipRegion.w ||
+        y0 >= clipRegion.y + clipRegion.h)
+        return true;
+    const SDL_Color c = ToSdl(color);
+    const uint8_t tint[4] = {c.r, c.g, c.b, c.a};
+    const BlitRegion source{static_cast<int>(region.x), static_cast<int>(region.y),
+                            std::max(1, static_cast<int>(std::lround(region.w))),
+                            std::max(1, static_cast<int>(std::lround(region.h)))};
+    const BakedImage& image = m_baked->Get(pixels, source, x1 - x0, y1 - y0, tint, m_frame);
+    // Commands queued before this one must reach the surface first.
+    SDL_RenderFlush(m_renderer);
+    BlitBaked(m_surface, image, x0, y0, clipRegion);
+    return true;
+}
+
 // --- Text ----------------------------------------------------------------------------------------
 
 Font* Renderer::GetFont(int pixelSize, bool bold) {
@@ -462,22 +514,29 @@ void Renderer::DrawText(std::string_view text, const RectF& box, const TextStyle
     const TextLayout& layout = Layout(text, style, style.wrap ? box.w : 0);
     const int align = static_cast<int>(style.align);
     const int column = align % 3, row = align / 3;
-    const float top = row == 0 ? box.y : row == 1 ? box.y + (box.h - layout.height) * 0.5f : box.y + box.h - layout.height;
+    const float top = row == 0   ? box.y
+                      : row == 1 ? box.y + (box.h - layout.height) * 0.5f
+                                 : box.y + box.h - layout.height;
     for (const TextPiece& piece : layout.pieces) {
         Font* font = m_fonts->Get(style.size, piece.bold || style.bold);
         if (!font) continue;
         const TextCache::Texture& texture = m_text->Piece(*font, piece.text, m_frame);
         if (!texture.texture) continue;
         const float lineWidth = layout.lineWidths[piece.line];
-        const float left = column == 0 ? box.x : column == 1 ? box.x + (box.w - lineWidth) * 0.5f : box.x + box.w - lineWidth;
-        const Color color = piece.hasColor ? Color{piece.color.r, piece.color.g, piece.color.b, piece.color.a * style.color.a}
-                                           : style.color;
+        const float left = column == 0   ? box.x
+                           : column == 1 ? box.x + (box.w - lineWidth) * 0.5f
+                                         : box.x + box.w - lineWidth;
+        const Color color =
+            piece.hasColor ? Color{piece.color.r, piece.color.g, piece.color.b, piece.color.a * style.color.a}
+                           : style.color;
+        // Whole pixels keep glyphs sharp on accelerated renderers.
+        const SDL_FRect d{std::round(left + piece.x),
+                          std::round(top + static_cast<float>(piece.line) * layout.lineHeight),
+                          static_cast<float>(texture.width), static_cast<float>(texture.height)};
+        if (SoftwareBlit(texture.surface, {0, 0, d.w, d.h}, {d.x, d.y, d.w, d.h}, color)) continue;
         const SDL_Color c = ToSdl(color);
         SDL_SetTextureColorMod(texture.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture.texture, c.a);
-        // Whole pixels keep glyphs sharp on accelerated renderers.
-        const SDL_FRect d{std::round(left + piece.x), std::round(top + static_cast<float>(piece.line) * layout.lineHeight),
-                          static_cast<float>(texture.width), static_cast<float>(texture.height)};
         SDL_RenderCopyF(m_renderer, texture.texture, nullptr, &d);
     }
 }

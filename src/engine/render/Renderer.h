@@ -26,6 +26,7 @@ struct SDL_Texture;
 
 namespace engine {
 
+class BakedImageCache;
 class Scene;
 class TextCache;
 class WorldBatch;
@@ -40,8 +41,8 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 // One textured (or, without a sprite, solid) quad.
 struct QuadDraw {
-    RectF dest;                   // output pixels before rotation
-    RectF source;                 // texture pixels; an empty rect means the whole sprite
+    RectF dest;                    // output pixels before rotation
+    RectF source;                  // texture pixels; an empty rect means the whole sprite
     Color color = Color::White();  // modulates the texture; alpha is opacity
     float rotation = 0;            // degrees clockwise about the pivot
     Vec2 pivot{0.5f, 0.5f};        // fraction of dest from its top left
@@ -137,6 +138,9 @@ class Renderer {
     void DrawTexturedTriangles(SDL_Texture* texture, const std::vector<Vec2>& points,
                                const std::vector<Vec2>& uvs, Color color);
     void ApplyClip();
+    // Headless: blends a region of `pixels` scaled to `dest` and tinted straight into the surface.
+    // False when this path does not apply (then SDL draws).
+    bool SoftwareBlit(SDL_Surface* pixels, const RectF& region, const RectF& dest, Color color);
     void ReleaseCaches();
 
     SDL_Window* m_window = nullptr;
@@ -156,6 +160,7 @@ class Renderer {
     std::unique_ptr<FontCache> m_fonts;
     std::unique_ptr<TextCache> m_text;
     std::unique_ptr<SpriteCache> m_sprites;
+    std::unique_ptr<BakedImageCache> m_baked;  // headless only
     std::unique_ptr<WorldBatch> m_world;
     std::unique_ptr<WorldView> m_lastView;
     bool m_ttfUp = false;

@@ -12,11 +12,11 @@ struct NamedColor {
 };
 
 constexpr std::array kNamedColors{
-    NamedColor{"red", Color::Rgb(255, 0, 0)},        NamedColor{"green", Color::Rgb(0, 128, 0)},
-    NamedColor{"blue", Color::Rgb(0, 0, 255)},       NamedColor{"yellow", Color::Rgb(255, 235, 4)},
-    NamedColor{"white", Color::Rgb(255, 255, 255)},  NamedColor{"black", Color::Rgb(0, 0, 0)},
-    NamedColor{"orange", Color::Rgb(255, 165, 0)},   NamedColor{"cyan", Color::Rgb(0, 255, 255)},
-    NamedColor{"magenta", Color::Rgb(255, 0, 255)},  NamedColor{"grey", Color::Rgb(128, 128, 128)},
+    NamedColor{"red", Color::Rgb(255, 0, 0)},       NamedColor{"green", Color::Rgb(0, 128, 0)},
+    NamedColor{"blue", Color::Rgb(0, 0, 255)},      NamedColor{"yellow", Color::Rgb(255, 235, 4)},
+    NamedColor{"white", Color::Rgb(255, 255, 255)}, NamedColor{"black", Color::Rgb(0, 0, 0)},
+    NamedColor{"orange", Color::Rgb(255, 165, 0)},  NamedColor{"cyan", Color::Rgb(0, 255, 255)},
+    NamedColor{"magenta", Color::Rgb(255, 0, 255)}, NamedColor{"grey", Color::Rgb(128, 128, 128)},
     NamedColor{"gray", Color::Rgb(128, 128, 128)},
 };
 

@@ -11,6 +11,7 @@ namespace engine {
 SpriteCache::~SpriteCache() {
     for (auto& [name, sprite] : m_sprites) {
         if (sprite && sprite->texture) SDL_DestroyTexture(sprite->texture);
+        if (sprite && sprite->surface) SDL_FreeSurface(sprite->surface);
     }
 }
 
@@ -19,7 +20,10 @@ const Sprite* SpriteCache::Load(std::string_view path) {
     std::string file(path);
     if (!file.ends_with(".png")) file += ".png";
     std::unique_ptr<Sprite> sprite;
-    if (SDL_Surface* surface = IMG_Load(res::FullPath(file).c_str())) {
+    SDL_Surface* loaded = IMG_Load(res::FullPath(file).c_str());
+    SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (surface) {
         if (SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface)) {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
             sprite = std::make_unique<Sprite>();
@@ -27,8 +31,10 @@ const Sprite* SpriteCache::Load(std::string_view path) {
             sprite->texture = texture;
             sprite->width = surface->w;
             sprite->height = surface->h;
+            sprite->surface = surface;
+        } else {
+            SDL_FreeSurface(surface);
         }
-        SDL_FreeSurface(surface);
     }
     auto& slot = m_sprites[std::string(path)];
     slot = std::move(sprite);

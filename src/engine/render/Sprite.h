@@ -9,6 +9,7 @@
 #include <string_view>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -16,6 +17,8 @@ namespace engine {
 struct Sprite {
     std::string name;  // the path it was loaded by
     SDL_Texture* texture = nullptr;
+    // The pixels as ARGB8888, kept for the software fast path (may be null: then SDL draws).
+    SDL_Surface* surface = nullptr;
     int width = 0;  // texture pixels
     int height = 0;
 };

@@ -9,10 +9,14 @@
 
 namespace engine {
 
+void TextCache::Release(Texture& piece) {
+    if (piece.texture) SDL_DestroyTexture(piece.texture);
+    if (piece.surface) SDL_FreeSurface(piece.surface);
+    piece = {};
+}
+
 TextCache::~TextCache() {
-    for (auto& [key, piece] : m_pieces) {
-        if (piece.texture) SDL_DestroyTexture(piece.texture);
-    }
+    for (auto& [key, piece] : m_pieces) Release(piece);
 }
 
 const TextCache::Texture& TextCache::Piece(Font& font, std::string_view text, int64_t frame) {
@@ -25,12 +29,17 @@ const TextCache::Texture& TextCache::Piece(Font& font, std::string_view text, in
         Texture piece;
         const std::string copy(text);
         ++m_rasterisations;
-        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font.Handle(), copy.c_str(), {255, 255, 255, 255})) {
+        if (SDL_Surface* surface =
+                TTF_RenderUTF8_Blended(font.Handle(), copy.c_str(), {255, 255, 255, 255})) {
             piece.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
             if (piece.texture) SDL_SetTextureBlendMode(piece.texture, SDL_BLENDMODE_BLEND);
             piece.width = surface->w;
             piece.height = surface->h;
-            SDL_FreeSurface(surface);
+            if (m_keepPixels && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+                piece.surface = surface;
+            } else {
+                SDL_FreeSurface(surface);
+            }
         }
         it = m_pieces.emplace(m_key, piece).first;
     }
@@ -61,7 +70,7 @@ void TextCache::Trim(int64_t frame, size_t limit, int64_t maxAge) {
     if (m_pieces.size() > limit) {
         for (auto it = m_pieces.begin(); it != m_pieces.end();) {
             if (frame - it->second.lastUsed > maxAge) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                Release(it->second);
                 it = m_pieces.erase(it);
             } else {
                 ++it;

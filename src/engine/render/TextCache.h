@@ -12,6 +12,7 @@
 #include "engine/render/TextLayout.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -22,19 +23,21 @@ class TextCache {
   public:
     struct Texture {
         SDL_Texture* texture = nullptr;  // null for text that renders to nothing
+        SDL_Surface* surface = nullptr;  // white ARGB8888 pixels, kept when keepPixels
         int width = 0;
         int height = 0;
         int64_t lastUsed = 0;
     };
 
-    explicit TextCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    // keepPixels: keep each piece's pixels for the software fast path.
+    TextCache(SDL_Renderer* renderer, bool keepPixels) : m_renderer(renderer), m_keepPixels(keepPixels) {}
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
     const Texture& Piece(Font& font, std::string_view text, int64_t frame);
-    const TextLayout& Layout(FontCache& fonts, std::string_view text, const TextStyle& style,
-                             float wrapWidth, int64_t frame);
+    const TextLayout& Layout(FontCache& fonts, std::string_view text, const TextStyle& style, float wrapWidth,
+                             int64_t frame);
     // Drops entries unused for `maxAge` frames when more than `limit` are held.
     void Trim(int64_t frame, size_t limit = 4096, int64_t maxAge = 120);
 
@@ -46,7 +49,9 @@ class TextCache {
         TextLayout layout;
         int64_t lastUsed = 0;
     };
+    static void Release(Texture& piece);
     SDL_Renderer* m_renderer;
+    bool m_keepPixels;
     std::unordered_map<std::string, Texture> m_pieces;
     std::unordered_map<std::string, CachedLayout> m_layouts;
     std::string m_key;  // scratch, reused to avoid an allocation per lookup

@@ -90,7 +90,8 @@ void WorldBatch::AddMesh(const Mesh& mesh, const Affine& transform, Color color,
 void WorldBatch::AddBillboard(Vec3 world, float size, Color color, int sortingOrder) {
     const Vec3 s = m_view.WorldToScreen(world);
     const float h = std::max(1.0f, size * m_view.pixelsPerUnit * 0.5f);
-    const Vec3 a{s.x - h, s.y - h, s.z}, b{s.x + h, s.y - h, s.z}, c{s.x + h, s.y + h, s.z}, d{s.x - h, s.y + h, s.z};
+    const Vec3 a{s.x - h, s.y - h, s.z}, b{s.x + h, s.y - h, s.z}, c{s.x + h, s.y + h, s.z},
+        d{s.x - h, s.y + h, s.z};
     AddScreenTriangle(a, b, c, color, sortingOrder);
     AddScreenTriangle(a, c, d, color, sortingOrder);
 }
@@ -110,7 +111,8 @@ void WorldBatch::AddSegment(Vec3 from, Vec3 to, float width, Color color, int so
 
 void WorldBatch::AddText(Vec3 world, std::string text, float size, Color color, bool bold) {
     if (text.empty()) return;
-    m_texts.push_back({m_view.WorldToScreen(world), std::move(text), size * m_view.pixelsPerUnit, color, bold});
+    m_texts.push_back(
+        {m_view.WorldToScreen(world), std::move(text), size * m_view.pixelsPerUnit, color, bold});
 }
 
 void WorldBatch::AddScreenTriangle(const Vec3& a, const Vec3& b, const Vec3& c, Color color, int order) {
@@ -132,7 +134,8 @@ void WorldBatch::AddScreenTriangle(const Vec3& a, const Vec3& b, const Vec3& c, 
     EmitClipped(points, 3, rgb, depth, order);
 }
 
-void WorldBatch::EmitClipped(const Vec2* points, int count, const unsigned char* rgb, float depth, int order) {
+void WorldBatch::EmitClipped(const Vec2* points, int count, const unsigned char* rgb, float depth,
+                             int order) {
     // Triangle clipped to the guard band: at most 3 + 4 vertices.
     Vec2 a[8], b[8];
     const float w = static_cast<float>(m_view.width), h = static_cast<float>(m_view.height);

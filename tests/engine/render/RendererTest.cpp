@@ -127,9 +127,9 @@ TEST_F(HeadlessFixture, SolidQuadsFillHorizontallyVerticallyAndRadially) {
     EXPECT_NE(png.At(30, 25).r, 255);
     EXPECT_EQ(png.At(150, 40).r, 255);
     EXPECT_NE(png.At(150, 60).r, 255);
-    EXPECT_EQ(png.At(80, 120).r, 255);  // top right
-    EXPECT_NE(png.At(20, 120).r, 255);  // top left
-    EXPECT_NE(png.At(80, 180).r, 255);  // bottom right
+    EXPECT_EQ(png.At(80, 120).r, 255);   // top right
+    EXPECT_NE(png.At(20, 120).r, 255);   // top left
+    EXPECT_NE(png.At(80, 180).r, 255);   // bottom right
     EXPECT_EQ(png.At(130, 230).r, 255);  // centre of the diamond
     EXPECT_NE(png.At(103, 203).r, 255);  // corner of the unrotated box
 }

@@ -27,7 +27,8 @@ TEST(RichText, ParsesTagsIntoStyledRuns) {
         {"<COLOR=Green>x</color>", {{"x", false, kGreen}}},
         {"<color=\"red\">x</color>", {{"x", false, kRed}}},
         // Nesting: inner colour wins, closing restores the outer one; bold spans colours.
-        {"<color=red>a<color=green>b</color>c</color>", {{"a", false, kRed}, {"b", false, kGreen}, {"c", false, kRed}}},
+        {"<color=red>a<color=green>b</color>c</color>",
+         {{"a", false, kRed}, {"b", false, kGreen}, {"c", false, kRed}}},
         {"<b><color=red>$5</color> won</b>", {{"$5", true, kRed}, {" won", true, {}}}},
         // Runs with equal style merge even across tags.
         {"<color=red>a</color><color=red>b</color>", {{"ab", false, kRed}}},
@@ -46,7 +47,8 @@ TEST(RichText, ParsesTagsIntoStyledRuns) {
 }
 
 TEST(RichText, KnowsEveryNamedColour) {
-    for (const char* name : {"red", "green", "blue", "yellow", "white", "black", "orange", "cyan", "magenta", "grey", "gray"}) {
+    for (const char* name :
+         {"red", "green", "blue", "yellow", "white", "black", "orange", "cyan", "magenta", "grey", "gray"}) {
         EXPECT_TRUE(ParseTagColor(name).has_value()) << name;
     }
     EXPECT_EQ(ParseTagColor("grey"), ParseTagColor("gray"));

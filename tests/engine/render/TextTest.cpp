@@ -46,14 +46,16 @@ TEST_F(HeadlessFixture, RichTextDrawsEachRunInItsColourAndCachesRuns) {
     renderer.BeginFrame();
     renderer.FillRect({0, 0, 200, 300}, Color::Rgb(0, 0, 0));
     const long before = renderer.TextRasterisations();
-    renderer.DrawText("<color=red>\xE2\x96\x88\xE2\x96\x88</color><color=#00ff00>\xE2\x96\x88\xE2\x96\x88</color>",
-                      {0, 0, 200, 60}, style);  // full blocks: solid ink
+    renderer.DrawText(
+        "<color=red>\xE2\x96\x88\xE2\x96\x88</color><color=#00ff00>\xE2\x96\x88\xE2\x96\x88</color>",
+        {0, 0, 200, 60}, style);  // full blocks: solid ink
     // Both runs hold the same text: one white texture serves both colours.
     EXPECT_EQ(renderer.TextRasterisations(), before + 1);
     renderer.EndFrame();
     Png png(Shot());
     const TextLayout& layout = renderer.Layout(
-        "<color=red>\xE2\x96\x88\xE2\x96\x88</color><color=#00ff00>\xE2\x96\x88\xE2\x96\x88</color>", style, 0);
+        "<color=red>\xE2\x96\x88\xE2\x96\x88</color><color=#00ff00>\xE2\x96\x88\xE2\x96\x88</color>", style,
+        0);
     ASSERT_EQ(layout.pieces.size(), 2u);
     const int y = static_cast<int>(layout.lineHeight / 2);
     const auto red = png.At(static_cast<int>(layout.pieces[0].width / 2), y);

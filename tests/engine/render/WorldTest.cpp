@@ -75,14 +75,15 @@ TEST_F(WorldFixture, LitTopIsBrighterThanTheShadedSideAndBackFacesAreCulled) {
     AddMesh("Box", MeshShape::Box, {0, 0, 0}, {4, 4, 4}, Color::Rgb(200, 200, 200));
     renderer.RenderFrame(scene);
     Png png(Shot());
-    const auto [tx, ty] = Pixel({0, 2, 0.5f});      // top face
-    const auto [rx, ry] = Pixel({2, 0, -1.0f});     // right face (away from the light)
+    const auto [tx, ty] = Pixel({0, 2, 0.5f});   // top face
+    const auto [rx, ry] = Pixel({2, 0, -1.0f});  // right face (away from the light)
     EXPECT_GT(png.At(tx, ty).r, png.At(rx + 2, ry).r + 20);
 }
 
 TEST_F(WorldFixture, NearerBoxCoversFartherOneAndGroundStaysBelowWhatStandsOnIt) {
     // A huge ground plane reaching far off screen (clipped to the guard band), a lower order.
-    MeshRenderer* ground = AddMesh("Ground", MeshShape::Plane, {0, 0, 0}, {4000, 1, 4000}, Color::Rgb(0, 0, 255));
+    MeshRenderer* ground =
+        AddMesh("Ground", MeshShape::Plane, {0, 0, 0}, {4000, 1, 4000}, Color::Rgb(0, 0, 255));
     ground->SetSortingOrder(-1);
     AddMesh("Far", MeshShape::Box, {0, 1, 4}, {2, 2, 2}, Color::Rgb(0, 255, 0));
     AddMesh("Near", MeshShape::Box, {0, 1, 1}, {2, 2, 2}, Color::Rgb(255, 0, 0));
@@ -129,14 +130,22 @@ TEST_F(WorldFixture, TemplatesCarryMeshRendererAndFigureFields) {
 
 TEST(FigureMotion, StateNamesOfTheControllersMapToMotions) {
     const std::pair<const char*, FigureMotion> cases[] = {
-        {"Walk", FigureMotion::Walk},        {"Running", FigureMotion::Run},
-        {"run", FigureMotion::Run},          {"Praying", FigureMotion::Kneel},
-        {"kneel", FigureMotion::Kneel},      {"PrayWalk", FigureMotion::HandcuffedWalk},
-        {"LookAround", FigureMotion::LookAround}, {"look_around", FigureMotion::LookAround},
-        {"Idle", FigureMotion::Idle},        {"ChopVertical", FigureMotion::Chop},
-        {"Saw", FigureMotion::Saw},          {"ChopHorizon", FigureMotion::Hammer},
-        {"hammer", FigureMotion::Hammer},    {"Open", FigureMotion::Open},
-        {"Close", FigureMotion::Close},      {"Dance", FigureMotion::Idle},
+        {"Walk", FigureMotion::Walk},
+        {"Running", FigureMotion::Run},
+        {"run", FigureMotion::Run},
+        {"Praying", FigureMotion::Kneel},
+        {"kneel", FigureMotion::Kneel},
+        {"PrayWalk", FigureMotion::HandcuffedWalk},
+        {"LookAround", FigureMotion::LookAround},
+        {"look_around", FigureMotion::LookAround},
+        {"Idle", FigureMotion::Idle},
+        {"ChopVertical", FigureMotion::Chop},
+        {"Saw", FigureMotion::Saw},
+        {"ChopHorizon", FigureMotion::Hammer},
+        {"hammer", FigureMotion::Hammer},
+        {"Open", FigureMotion::Open},
+        {"Close", FigureMotion::Close},
+        {"Dance", FigureMotion::Idle},
     };
     for (const auto& [name, motion] : cases) EXPECT_EQ(MotionOfState(name), motion) << name;
 }
