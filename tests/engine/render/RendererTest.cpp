@@ -16,7 +16,9 @@ using render_test::HeadlessFixture;
 using render_test::Png;
 
 TEST(RendererInit, HeadlessWorksWithTheDummyVideoDriverAndShutsDownCleanly) {
-    ASSERT_STREQ(std::getenv("SDL_VIDEODRIVER"), "dummy");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
     Renderer renderer;
     EXPECT_FALSE(renderer.Ready());
     ASSERT_TRUE(renderer.InitHeadless(540, 960));
@@ -30,6 +32,7 @@ TEST(RendererInit, HeadlessWorksWithTheDummyVideoDriverAndShutsDownCleanly) {
     ASSERT_TRUE(renderer.InitHeadless(100, 50));
     EXPECT_EQ(renderer.Width(), 100);
     renderer.Shutdown();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     EXPECT_FALSE(renderer.Ready());
     renderer.FillRect({0, 0, 10, 10}, Color::White());  // harmless without an output
     EXPECT_EQ(renderer.LoadSprite("Atlas/UI/anything"), nullptr);
