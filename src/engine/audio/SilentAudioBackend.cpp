@@ -1,8 +1,10 @@
-// The silent backend: decodes nothing but the length of WAV files, and lets a voice "play" for its
-// clip's length of real (unscaled) time, or forever when looping.
+// The silent backend: accepts WAV files (reading their length) and Ogg files (length unknown),
+// and lets a voice "play" for its clip's length of real (unscaled) time, or forever when looping.
 
 #include <SDL.h>
 
+#include <cstring>
+#include <fstream>
 #include <unordered_map>
 
 #include "engine/audio/AudioBackend.h"
@@ -23,6 +25,12 @@ double WavLength(const std::string& fullPath) {
     return bytes / frameBytes / spec.freq;
 }
 
+bool HasOggSignature(const std::string& fullPath) {
+    char magic[4] = {};
+    std::ifstream file(fullPath, std::ios::binary);
+    return file.read(magic, sizeof magic) && std::memcmp(magic, "OggS", 4) == 0;
+}
+
 bool EndsWith(const std::string& text, const char* suffix) {
     const size_t n = SDL_strlen(suffix);
     return text.size() >= n && SDL_strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
@@ -37,8 +45,9 @@ class SilentAudioBackend final : public AudioBackend {
             const double length = WavLength(fullPath);
             if (length < 0) return false;  // not a WAV file SDL can read
             clip.length = length;
+            return true;
         }
-        return true;
+        return EndsWith(fullPath, ".ogg") && HasOggSignature(fullPath);
     }
 
     VoiceId Play(const AudioClip& clip, float volume, bool loop, VoiceId id) override {

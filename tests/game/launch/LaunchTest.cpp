@@ -1,0 +1,199 @@
+// Start-up as the shipped scene runs it: Launch brings its runner and sound manager, the loading
+// state opens, the tables load completely before the first manager's Init, the managers follow in
+// order, the main state opens and the music starts. Also the state switch and the scene switcher.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../core/CoreFixture.h"
+#include "engine/scene/Node.h"
+#include "game/core/CoDelegator.h"
+#include "game/core/EngineExt.h"
+#include "game/core/Send.h"
+#include "game/core/SoundMgr.h"
+#include "game/launch/Boot.h"
+#include "game/launch/GameStateMgr.h"
+#include "game/launch/Launch.h"
+#include "game/launch/LoadSceneMgr.h"
+
+namespace {
+
+class LaunchTest : public CoreFixture {
+  protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        RegisterGameComponents();
+        GameStateMgr::Instance().curState = GameState::None;
+        GameStateMgr::Instance().preState = GameState::None;
+    }
+
+    // Index of the first log line containing text; fails the test when absent.
+    int At(std::string_view text) {
+        const int index = m_log.IndexOf(text);
+        EXPECT_GE(index, 0) << "no log line with: " << text;
+        return index;
+    }
+};
+
+TEST_F(LaunchTest, StartUpRunsInItsFixedOrder) {
+    ASSERT_TRUE(EngineExt::InstantiateScene("Main"));
+    Frames(10);
+    const int awake = At("Launch Awake");
+    const int loading = At("OpenWindow LoadingWindow");
+    const int tablesStart = At("RefDataMgr Init Start!!!");
+    const int tablesEnd = At("RefDataMgr Init End!!!");
+    const int firstInit = At("InitLogic 1 TimeMgr.Init");
+    const int pool = At("InitLogic 2 ObjectPool.Init");
+    const int sound = At("InitLogic 22 SoundMgr.Init");
+    const int vibrate = At("InitLogic 23 VibrateMgr.Init");
+    const int main = At("OpenWindow MainWindow");
+    EXPECT_LT(awake, loading);
+    EXPECT_LT(loading, tablesStart);
+    EXPECT_LT(tablesStart, tablesEnd);
+    EXPECT_LT(tablesEnd, firstInit);
+    EXPECT_LT(firstInit, pool);
+    EXPECT_LT(pool, sound);
+    EXPECT_LT(sound, vibrate);
+    EXPECT_LT(vibrate, main);
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+    EXPECT_EQ(GameStateMgr::Instance().preState, GameState::Loading);
+    for (const engine::LogLine& line : m_log.Lines()) {
+        // Start-up itself logs no error (scene content of later features may, on its own channel).
+        EXPECT_FALSE(line.level == engine::LogLevel::Error && line.channel == "game") << line.text;
+    }
+    EXPECT_EQ(engine::GetAudio().PlayCount("bgm"), 1);
+    EXPECT_EQ(engine::Runner().Counts().running, 0);
+}
+
+TEST_F(LaunchTest, TheLaunchNodeCarriesTheRunnerAndTheSoundAndIsKeptOnLoad) {
+    ASSERT_TRUE(EngineExt::InstantiateScene("Main"));
+    engine::Scene& scene = engine::CurrentScene();
+    engine::Node* launch = scene.Find("Launch");
+    ASSERT_NE(launch, nullptr);
+    EXPECT_EQ(launch->Parent(), nullptr);  // a root node
+    EXPECT_TRUE(launch->KeptOnLoad());
+    EXPECT_EQ(&CoDelegator::Instance().GetNode(), launch);
+    EXPECT_EQ(&SoundMgr::Instance().GetNode(), launch);
+    EXPECT_EQ(Launch::Instance().mainBgMusic, "bgm");
+    EXPECT_NE(scene.Find("Scene"), nullptr);
+    EXPECT_NE(scene.Find("Main Camera"), nullptr);
+    Frames(5);
+    EXPECT_NE(scene.Find("Pool"), nullptr);
+    EXPECT_NE(launch->FindChild("musicBg"), nullptr);
+    EXPECT_EQ(scene.Find("SoundMgr"), nullptr);  // no node of its own
+    Frames(1);
+    EXPECT_EQ(scene.Find("Main"), nullptr);  // the scene's container is gone
+}
+
+TEST_F(LaunchTest, WithoutBackgroundMusicStartUpPlaysNothing) {
+    ASSERT_TRUE(EngineExt::InstantiateScene("Main"));
+    Launch::Instance().mainBgMusic.clear();
+    Frames(10);
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+    EXPECT_TRUE(engine::GetAudio().Events().empty());
+}
+
+TEST_F(LaunchTest, ASoundMgrElsewhereInTheSceneIsKeptAndTheLaunchNodeSurvives) {
+    engine::Node* audio = engine::CurrentScene().CreateNode("Audio");
+    SoundMgr* placed = audio->AddComponent<SoundMgr>();
+    ASSERT_TRUE(EngineExt::InstantiateScene("Main"));
+    engine::Node* launch = engine::CurrentScene().Find("Launch");
+    ASSERT_NE(launch, nullptr);
+    EXPECT_FALSE(launch->IsDestroyed());
+    EXPECT_EQ(launch->GetComponent<SoundMgr>(), nullptr);
+    EXPECT_EQ(&SoundMgr::Instance(), placed);
+    EXPECT_TRUE(m_log.Contains(engine::LogLevel::Warning, "Launch: SoundMgr already lives on Audio"));
+    Frames(10);
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+    EXPECT_EQ(engine::GetAudio().PlayCount("bgm"), 1);
+}
+
+TEST_F(LaunchTest, BootGameAppliesGmAndTheSeed) {
+    GameBootOptions options;
+    options.headless = true;
+    options.gm = true;
+    options.seed = 4242;
+    ASSERT_TRUE(BootGame(options));
+    EXPECT_TRUE(Launch::Instance().GM);
+    EXPECT_EQ(Mavo::CSExt::Seed(), 4242u);
+    EXPECT_TRUE(engine::GetAudio().IsSilent());
+    options.scene = "NoSuchScene";
+    engine::CurrentScene().Clear();
+    EXPECT_FALSE(BootGame(options));
+    EXPECT_TRUE(m_log.Contains(engine::LogLevel::Error, "no scene scenes/NoSuchScene"));
+    ShutdownGame();
+}
+
+TEST_F(LaunchTest, SwitchingToTheCurrentStateIsAnErrorButStillReopens) {
+    GameStateMgr& states = GameStateMgr::Instance();
+    states.SwitchState(GameState::Main);
+    m_log.Clear();
+    states.SwitchState(GameState::Main);
+    EXPECT_TRUE(m_log.Contains(engine::LogLevel::Error, "The Same State, Please Check Code"));
+    for (int group = 0; group < 5; ++group)
+        EXPECT_EQ(m_log.Count("CloseGroupWindow " + std::to_string(group) + " "), 1) << group;
+    EXPECT_EQ(m_log.Count("CloseGroupWindow 5"), 0);
+    EXPECT_GT(At("OpenWindow MainWindow"), At("CloseGroupWindow 4"));
+    EXPECT_EQ(states.preState, GameState::Main);
+}
+
+TEST_F(LaunchTest, EachStateOpensItsWindowAndAnUndefinedOneIsLogged) {
+    GameStateMgr& states = GameStateMgr::Instance();
+    struct Case {
+        GameState state;
+        const char* window;
+    };
+    for (const Case& c : {Case{GameState::Loading, "OpenWindow LoadingWindow"},
+                          Case{GameState::Main, "OpenWindow MainWindow"},
+                          Case{GameState::GameOver, "OpenWindow GameOverWindow"},
+                          Case{GameState::Battle, "OpenWindow BattleWindow"}}) {
+        m_log.Clear();
+        states.SwitchState(c.state);
+        EXPECT_EQ(m_log.Count("OpenWindow"), 1) << c.window;
+        EXPECT_TRUE(m_log.Contains(c.window));
+    }
+    EXPECT_TRUE(m_log.Contains("BattleMgr StartBattle"));
+    m_log.Clear();
+    states.SwitchState(GameState::None);
+    EXPECT_EQ(m_log.Count("OpenWindow"), 0);
+    states.SwitchState(static_cast<GameState>(9));
+    EXPECT_TRUE(m_log.Contains(engine::LogLevel::Error, "Undefined:9"));
+    EXPECT_EQ(m_log.Count("CloseGroupWindow"), 10);
+}
+
+std::vector<float> g_progress;
+void OnProgress(const Payload& objs) {
+    g_progress.push_back(objs.Get<float>(0));
+}
+
+TEST_F(LaunchTest, TheSceneSwitcherKeepsTheLaunchNodeAndReportsProgress) {
+    ASSERT_TRUE(EngineExt::InstantiateScene("Main"));
+    Frames(10);
+    engine::Node* launch = engine::CurrentScene().Find("Launch");
+    engine::Node* oldScene = engine::CurrentScene().Find("Scene");
+    g_progress.clear();
+    Send::RegisterMsg(SendType::LoadingProgress, BroadcastCallBack::Of<&OnProgress>());
+    m_log.Clear();
+    LoadSceneMgr::Instance().LoadScene("Main", GameState::Main, false);
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Loading);
+    Frames(5);
+    Send::UnregisterMsg(SendType::LoadingProgress, BroadcastCallBack::Of<&OnProgress>());
+    EXPECT_EQ(g_progress, (std::vector<float>{0.0f, 0.5f}));
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+    // The kept launch node wins over the new scene's Launch, which removes itself.
+    EXPECT_EQ(engine::CurrentScene().Find("Launch"), launch);
+    EXPECT_TRUE(m_log.Contains("has instance destory Launch"));
+    engine::Node* newScene = engine::CurrentScene().Find("Scene");
+    EXPECT_NE(newScene, nullptr);
+    EXPECT_NE(newScene, oldScene);
+
+    m_log.Clear();
+    LoadSceneMgr::Instance().LoadScene("NoSuchScene", GameState::Main, true);
+    EXPECT_TRUE(m_log.Contains(engine::LogLevel::Warning, "Load_Scene : NoSuchScene"));
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Loading);
+    EXPECT_EQ(engine::CurrentScene().Find("Scene"), newScene);  // the loaded scene stays
+}
+
+}  // namespace
