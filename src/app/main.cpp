@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "EngineServices.h"
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
     cli.add_option("--frame-time", options.frameTime, "Headless: fixed frame time in seconds")
         ->check(CLI::PositiveNumber);
     cli.add_option("--save", savePath, "Save file (SQLite)");
+    int width = 540, height = 960;
+    cli.add_option("--width", width, "Output width in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", height, "Output height in pixels")->check(CLI::Range(64, 8192));
     CLI11_PARSE(cli, argc, argv);
     if (options.headless && options.frames < 0 && options.seconds < 0) options.frames = 60;
 
@@ -32,11 +36,14 @@ int main(int argc, char** argv) {
 
     engine::App& app = engine::GetApp();
     if (!app.InitPlatform(options.headless)) return 1;
+    app::RegisterEngineComponents();
+    if (!app::StartEngineServices({options.headless, width, height})) return 1;
     app.Run(options);
 
     // Tasks first: their frames may point at scene objects.
     engine::Runner().StopAll();
     engine::CurrentScene().Clear();
+    app::StopEngineServices();
     engine::Store().Close();
     app.ShutdownPlatform();
     engine::log::SetFile("");

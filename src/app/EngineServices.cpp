@@ -1,0 +1,43 @@
+#include "EngineServices.h"
+
+#include "engine/anim/AnimComponents.h"
+#include "engine/app/App.h"
+#include "engine/camera/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/pick/Raycast.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/tween/Tweens.h"
+
+namespace app {
+
+void RegisterEngineComponents() {
+    engine::RegisterCameraComponents();
+    engine::RegisterPickComponents();
+    engine::RegisterAnimComponents();
+    engine::RegisterNavComponents();
+    engine::RegisterRenderComponents();
+}
+
+bool StartEngineServices(const ServiceOptions& options) {
+    engine::Renderer& renderer = engine::GetRenderer();
+    const bool ok = options.headless ? renderer.InitHeadless(options.width, options.height)
+                                     : renderer.InitWindow(options.width, options.height, "Cellblock");
+    if (!ok) return false;
+    engine::GetInput().SetOutputSize(renderer.Width(), renderer.Height());
+    engine::App& app = engine::GetApp();
+    app.AddStage(engine::FrameStage::Tweens, [] { engine::Tweens().Update(); });
+    app.AddStage(engine::FrameStage::Render,
+                 [] { engine::GetRenderer().RenderFrame(engine::CurrentScene()); });
+    return true;
+}
+
+void StopEngineServices() {
+    engine::GetApp().ClearStages();
+    engine::Tweens().Clear();
+    engine::GetRenderer().Shutdown();
+}
+
+}  // namespace app
