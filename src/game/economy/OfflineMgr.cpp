@@ -1,0 +1,127 @@
+#include "game/economy/OfflineMgr.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/time/Clock.h"
+#include "game/core/LocalSave.h"
+#include "game/core/Send.h"
+#include "game/core/TimeMgr.h"
+#include "game/economy/BonusType.h"
+#include "game/economy/BonusWindowData.h"
+#include "game/economy/CurrencyMgr.h"
+#include "game/economy/MapMgr.h"
+#include "game/economy/RewardServiceHook.h"
+
+namespace {
+
+std::string LastSaveKey(int mapId) {
+    return std::string(OfflineMgr::LAST_SAVE_TIME) + std::to_string(mapId);
+}
+
+std::int64_t NowMilliseconds() {
+    return TimeMgr::Instance().GetTimeStamp(false);
+}
+
+}  // namespace
+
+std::int64_t OfflineMgr::LoadLastSaveTime(int mapId) {
+    const std::string key = LastSaveKey(mapId);
+    const std::int64_t now = NowMilliseconds();
+    if (!LocalSave::HasKey(key)) return now;
+    const std::string text = LocalSave::GetString(key, std::to_string(now));
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) {
+        engine::log::Error("save", key + " holds \"" + text + "\", not a time stamp; using now");
+        return now;
+    }
+    return value;
+}
+
+void OfflineMgr::Init() {
+    m_mapId = MapMgr::Instance().CurrentMapId();
+    m_lastSaveTime = LoadLastSaveTime(m_mapId);
+    nextSaveTime = OFFLINE_SAVE_INTVAL;
+    InitOfflineMoney();
+    Send::RegisterMsg(SendType::SaveLastTime, BroadcastCallBack::Of<&OfflineMgr::OnSaveLastTime>(this));
+    Send::RegisterMsg(SendType::CheckOffline, BroadcastCallBack::Of<&OfflineMgr::OnCheckOffline>(this));
+    Send::RegisterMsg(SendType::CollectOffline,
+                      BroadcastCallBack::Of<&OfflineMgr::OnCollectOfflineMoney>(this));
+    Send::RegisterMsg(SendType::MapChange, BroadcastCallBack::Of<&OfflineMgr::OnMapChange>(this));
+}
+
+void OfflineMgr::InitOfflineMoney() {
+    offlineDic.clear();
+    MapMgr& mapMgr = MapMgr::Instance();
+    for (int id = 0; id < static_cast<int>(MapMgr::maps.size()); ++id) {
+        offlineDic.emplace(id, mapMgr.GetIncomeBySeconds(id));
+    }
+}
+
+void OfflineMgr::Clear() {
+    Send::UnregisterMsg(SendType::SaveLastTime, BroadcastCallBack::Of<&OfflineMgr::OnSaveLastTime>(this));
+    Send::UnregisterMsg(SendType::CheckOffline, BroadcastCallBack::Of<&OfflineMgr::OnCheckOffline>(this));
+    Send::UnregisterMsg(SendType::CollectOffline,
+                        BroadcastCallBack::Of<&OfflineMgr::OnCollectOfflineMoney>(this));
+    Send::UnregisterMsg(SendType::MapChange, BroadcastCallBack::Of<&OfflineMgr::OnMapChange>(this));
+}
+
+void OfflineMgr::SaveTime(int) {
+    LocalSave::SetString(LastSaveKey(m_mapId), std::to_string(NowMilliseconds()));
+}
+
+void OfflineMgr::OnUpdate() {
+    nextSaveTime -= static_cast<float>(engine::GameClock().DeltaTime());
+    if (nextSaveTime <= 0) {
+        nextSaveTime = OFFLINE_SAVE_INTVAL;
+        SaveTime(m_mapId);
+    }
+}
+
+void OfflineMgr::OnSaveLastTime(const Payload&) {
+    SaveTime(m_mapId);
+}
+
+void OfflineMgr::OnMapChange(const Payload& objs) {
+    m_mapId = objs.Get<int>(0);
+    m_lastSaveTime = LoadLastSaveTime(m_mapId);
+}
+
+void OfflineMgr::OnCheckOffline(const Payload&) {
+    CheckOffMoeny();
+}
+
+void OfflineMgr::CheckOffMoeny() {
+    const std::int64_t now = NowMilliseconds();
+    float minutes = static_cast<float>(now - m_lastSaveTime) / static_cast<float>(TO_MINUTE);
+    char minutesText[32];
+    std::snprintf(minutesText, sizeof minutesText, "%g", static_cast<double>(minutes));
+    engine::log::Info(std::to_string(now) + " " + std::to_string(m_lastSaveTime) + " " + minutesText);
+    minutes = std::min(minutes, 120.0f);
+    if (minutes <= 2.0f) return;
+    m_totalMoney = GetOfflineMoney(m_mapId, minutes * 60.0f);
+    m_totalMoney.Times(static_cast<double>(0.05f));
+    engine::log::Info("!!!!!!!!!!!" + std::to_string(m_mapId));
+    if (!m_totalMoney.IsBiggerAndNotEquals(BigNumber(0.0))) return;
+    BonusWindowData::Instance().SetData(BonusType::Offline, m_totalMoney);
+    engine::log::Info("SetOFFLINE!!!!!!!!!");
+    RewardServiceHook::Trigger("offlineReward_appear");
+    WindowMgr::Instance().OpenWindow<BonusWindow>();
+}
+
+BigNumber OfflineMgr::GetOfflineMoney(int key, float times) const {
+    const auto found = offlineDic.find(key);
+    if (found == offlineDic.end()) return BigNumber(0.0);
+    return found->second * static_cast<double>(times);
+}
+
+void OfflineMgr::OnCollectOfflineMoney(const Payload& objs) {
+    BigNumber money(m_totalMoney);
+    money.Times(static_cast<double>(objs.Get<int>(0)));
+    CurrencyMgr::Instance().AddGold(money, m_mapId);
+    SaveTime(m_mapId);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Earnings while away. Per city, the wall-clock time the player was last seen there is saved in
+// milliseconds ("Last_Save_Time" + city id): every 10 s while the main window runs, when the city
+// is left and when an offer is collected. Coming back after more than 2 minutes offers 5% of the
+// city's income per second for every second away, counting at most 120 minutes. The rates are
+// computed once at start-up. The offer compares with the time as loaded when the city became
+// current, not with the periodic saves since.
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+#include "game/core/Payload.h"
+#include "game/core/Singleton.h"
+#include "game/data/BigNumber.h"
+
+class OfflineMgr : public Singleton<OfflineMgr> {
+  public:
+    static constexpr std::string_view LAST_SAVE_TIME = "Last_Save_Time";
+    static constexpr int TO_MINUTE = 60000;              // milliseconds per minute
+    static constexpr float OFFLINE_SAVE_INTVAL = 10.0f;  // seconds between periodic saves
+
+    // Loads the current city's last-seen time, computes every city's rate, subscribes.
+    void Init();
+    void InitOfflineMoney();
+    void Clear();
+
+    // Writes now under the current city's key (the argument is not used); LastSaveTime stays.
+    void SaveTime(int mapId);
+    // Every frame from the main window: a save each OFFLINE_SAVE_INTVAL seconds of frame time.
+    void OnUpdate();
+    void OnSaveLastTime(const Payload& objs);
+    void OnMapChange(const Payload& objs);
+    void OnCheckOffline(const Payload& objs);
+    // Computes the offer and, when there is one, shows it in the bonus window.
+    void CheckOffMoeny();
+    // The city's rate × times; zero for a city without a rate.
+    BigNumber GetOfflineMoney(int key, float times) const;
+    // [int multiplier]: TotalMoney × multiplier into the current city, then SaveTime.
+    void OnCollectOfflineMoney(const Payload& objs);
+
+    // The stored last-seen time of a city in milliseconds; now when absent. A text that is not a
+    // decimal integer (a damaged save) is logged and read as now.
+    static std::int64_t LoadLastSaveTime(int mapId);
+
+    std::int64_t LastSaveTime() const { return m_lastSaveTime; }
+    void SetLastSaveTime(std::int64_t ms) { m_lastSaveTime = ms; }
+    const BigNumber& TotalMoney() const { return m_totalMoney; }
+    int mapId() const { return m_mapId; }
+    float NextSaveTime() const { return nextSaveTime; }
+    // Each city's income per second, from Init.
+    std::map<int, BigNumber>& OfflineDic() { return offlineDic; }
+
+  private:
+    friend class Singleton<OfflineMgr>;
+    OfflineMgr() = default;
+
+    std::map<int, BigNumber> offlineDic;
+    int m_mapId = 0;
+    std::int64_t m_lastSaveTime = 0;
+    BigNumber m_totalMoney;
+    float nextSaveTime = OFFLINE_SAVE_INTVAL;
+};
