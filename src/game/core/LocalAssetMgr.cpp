@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/log/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/res/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
@@ -50,6 +51,13 @@ std::shared_ptr<const engine::NodeTemplate> LocalAssetMgr::Load_Avatar(std::stri
 
 std::shared_ptr<const engine::NodeTemplate> LocalAssetMgr::Load_Anim(std::string_view name) {
     return LoadTemplateAt("Atlas/Anim/" + std::string(name), "Failed Load_Anim from ");
+}
+
+const engine::Sprite* LocalAssetMgr::Load_UISprite(std::string_view pack, std::string_view name) {
+    const std::string path = "Atlas/" + std::string(pack) + "/" + std::string(name);
+    const engine::Sprite* sprite = engine::LoadSprite(path);
+    if (!sprite) engine::log::Error("Load_UISprite: sprite = " + path + ", failed!");
+    return sprite;
 }
 
 std::shared_ptr<const engine::AudioClip> LocalAssetMgr::Load_Music(std::string_view name) {

@@ -14,6 +14,7 @@ namespace engine {
 class NodeTemplate;
 class Scene;
 struct AudioClip;
+struct Sprite;
 }  // namespace engine
 
 // A loaded text resource: its name (the file name without folder and extension) and its content.
@@ -54,6 +55,9 @@ class LocalAssetMgr : public Singleton<LocalAssetMgr> {
     std::shared_ptr<const engine::NodeTemplate> Load_Avatar(std::string_view name);
     // "Atlas/Anim/" + name; error "Failed Load_Anim from " + path.
     std::shared_ptr<const engine::NodeTemplate> Load_Anim(std::string_view name);
+    // Sprite "Atlas/<pack>/<name>" (a PNG); error "Load_UISprite: sprite = " + path + ", failed!".
+    // Nothing before the renderer is up.
+    const engine::Sprite* Load_UISprite(std::string_view pack, std::string_view name);
     // Audio clip "Sound/" + name (.ogg or .wav); error "Failed Load_Music from " + path.
     std::shared_ptr<const engine::AudioClip> Load_Music(std::string_view name);
     // Warning "Load_Scene : " + name, then replaces the loaded scene (all but the nodes kept on

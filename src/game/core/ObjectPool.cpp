@@ -90,6 +90,14 @@ void ObjectPool::Clear() {
     goDic.clear();
 }
 
+const engine::Sprite* ObjectPool::GetSprite(std::string_view path, std::string_view spriteName) {
+    std::string key = std::string(path) + std::string(spriteName);
+    if (auto it = sptDic.find(key); it != sptDic.end()) return it->second;
+    const engine::Sprite* sprite = LocalAssetMgr::Instance().Load_UISprite(path, spriteName);
+    sptDic.emplace(std::move(key), sprite);
+    return sprite;
+}
+
 int ObjectPool::ParkedCount(std::string_view poolName) const {
     auto it = poolDic.find(poolName);
     return it == poolDic.end() ? 0 : static_cast<int>(it->second.size());

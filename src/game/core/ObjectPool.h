@@ -18,6 +18,7 @@
 namespace engine {
 class Node;
 class NodeTemplate;
+struct Sprite;
 }  // namespace engine
 
 class ObjectPool : public Singleton<ObjectPool> {
@@ -50,6 +51,11 @@ class ObjectPool : public Singleton<ObjectPool> {
     engine::Node* GetTrans();
     // Forgets every parked node and template; the nodes themselves stay in the scene.
     void Clear();
+
+    // Sprites by path + sprite name (no separator), loaded with LocalAssetMgr::Load_UISprite on
+    // first use; a failed load is kept as null and not tried again.
+    inline static std::map<std::string, const engine::Sprite*, std::less<>> sptDic;
+    static const engine::Sprite* GetSprite(std::string_view path, std::string_view spriteName);
 
     // How many nodes are parked under a pool name.
     int ParkedCount(std::string_view poolName) const;

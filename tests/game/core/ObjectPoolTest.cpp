@@ -1,6 +1,8 @@
 // The node pool: Get makes or reuses "<template>(Clone)" nodes, Recycle parks them inactive, a
 // destroyed node leaves the pool. Templates come from a temporary asset folder.
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +10,8 @@
 
 #include "CoreFixture.h"
 #include "TestSupport.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/res/Resources.h"
 #include "engine/scene/Node.h"
 #include "game/core/ObjectPool.h"
@@ -117,6 +121,30 @@ TEST_F(ObjectPoolTest, ADestroyedParkedNodeLeavesThePool) {
     EXPECT_EQ(pool.ParkedCount("Coin(Clone)"), 0);
     pool.Init();
     EXPECT_EQ(engine::CurrentScene().Find("Pool"), pool.GetTrans());
+}
+
+TEST_F(ObjectPoolTest, GetSpriteLoadsFromTheAtlasOnceAndRemembersAMiss) {
+    const std::filesystem::path atlas = m_assets.Path() / "Atlas" / "Icons";
+    std::filesystem::create_directories(atlas);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 12, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(IMG_SavePNG(pixels, (atlas / "coin.png").string().c_str()), 0);
+    SDL_FreeSurface(pixels);
+    ASSERT_TRUE(engine::GetRenderer().InitHeadless(64, 64));
+
+    const engine::Sprite* coin = ObjectPool::GetSprite("Icons", "coin");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->width, 12);
+    EXPECT_EQ(coin->height, 8);
+    EXPECT_EQ(ObjectPool::GetSprite("Icons", "coin"), coin);
+    EXPECT_EQ(ObjectPool::sptDic.count("Iconscoin"), 1u);
+
+    EXPECT_EQ(ObjectPool::GetSprite("Icons", "nope"), nullptr);
+    EXPECT_TRUE(m_log.Contains(engine::LogLevel::Error, "Load_UISprite: sprite = Atlas/Icons/nope, failed!"));
+    m_log.Clear();
+    EXPECT_EQ(ObjectPool::GetSprite("Icons", "nope"), nullptr);
+    EXPECT_FALSE(m_log.Contains("Load_UISprite"));  // the miss is cached
+    engine::GetRenderer().Shutdown();
 }
 
 }  // namespace
