@@ -38,7 +38,8 @@ void OrnamentMgr::InitDataInfoList() {
 engine::Node* OrnamentMgr::GetMapObj(int mapId) {
     const std::string path = "Scene/Map" + std::to_string(mapId);
     engine::Node* node = engine::CurrentScene().Find(path);
-    if (node == nullptr) engine::log::Error("OrnamentMgr: the scene has no city node \"" + path + "\"");
+    if (node == nullptr)
+        engine::log::Error("scene", "OrnamentMgr: the scene has no city node \"" + path + "\"");
     return node;
 }
 
@@ -65,8 +66,8 @@ void OrnamentMgr::InitOrnamentList() {
                 if (node != nullptr) {
                     node->SetActive(slot.item->State() == OrnamentState::Unlock);
                 } else if (map != nullptr) {
-                    engine::log::Error("OrnamentMgr: city " + std::to_string(mapId) + " has no node \"" +
-                                       path + "\"");
+                    engine::log::Error("scene", "OrnamentMgr: city " + std::to_string(mapId) +
+                                                    " has no node \"" + path + "\"");
                 }
                 slot.list.push_back(node);
             }
@@ -155,8 +156,8 @@ void OrnamentMgr::OnUnlockNewOrnament(const Payload& objs) {
             engine::Particles* particles =
                 child != nullptr ? child->GetComponent<engine::Particles>() : nullptr;
             if (particles == nullptr) {
-                engine::log::Warning("OrnamentMgr: no particle effect at \"" + node->Name() + "/" +
-                                     std::string(path) + "\"");
+                engine::log::Warning("scene", "OrnamentMgr: no particle effect at \"" + node->Name() + "/" +
+                                                  std::string(path) + "\"");
                 continue;
             }
             particles->Play();

@@ -13,6 +13,13 @@
 #include "game/core/TimeMgr.h"
 #include "game/core/VibrateMgr.h"
 #include "game/data/RefDataMgr.h"
+#include "game/economy/BonusMgr.h"
+#include "game/economy/CurrencyMgr.h"
+#include "game/economy/DataMgr.h"
+#include "game/economy/GradeMgr.h"
+#include "game/economy/MapMgr.h"
+#include "game/economy/OfflineMgr.h"
+#include "game/economy/OrnamentMgr.h"
 #include "game/launch/BattleMgr.h"
 #include "game/launch/GameStateMgr.h"
 
@@ -35,7 +42,7 @@ namespace {
 //   12 SignMgr.Init                     25  GameStateMgr.SwitchState(Main)
 //   13 SettingsMgr.Init
 //
-// Steps 3-7, 9-12, 14-21 and 24 are not in kInitSteps yet: their managers are not built.
+// Steps 6, 9-12, 14-16, 18, 19 and 24 are not in kInitSteps yet: their managers are not built.
 struct InitStep {
     int number;
     const char* name;
@@ -45,8 +52,15 @@ struct InitStep {
 constexpr InitStep kInitSteps[] = {
     {1, "TimeMgr.Init", [] { TimeMgr::Instance().Init(); }},
     {2, "ObjectPool.Init", [] { ObjectPool::Instance().Init(); }},
+    {3, "CurrencyMgr.Init", [] { CurrencyMgr::Instance().Init(); }},
+    {4, "GradeMgr.Init", [] { GradeMgr::Instance().Init(); }},
+    {5, "MapMgr.Init", [] { MapMgr::Instance().Init(); }},
+    {7, "DataMgr.InitDataInfoList", [] { DataMgr::Instance().InitDataInfoList(); }},
     {8, "BattleMgr.Init", [] { BattleMgr::Instance().Init(); }},
     {13, "SettingsMgr.Init", [] { SettingsMgr::Instance().Init(); }},
+    {17, "OrnamentMgr.Init", [] { OrnamentMgr::Instance().Init(); }},
+    {20, "BonusMgr.Init", [] { BonusMgr::Instance().Init(); }},
+    {21, "OfflineMgr.Init", [] { OfflineMgr::Instance().Init(); }},
     {22, "SoundMgr.Init", [] { SoundMgr::Instance().Init(); }},
     {23, "VibrateMgr.Init", [] { VibrateMgr::Instance().Init(); }},
     {25, "GameStateMgr.SwitchState(Main)", [] { GameStateMgr::Instance().SwitchState(GameState::Main); }},
