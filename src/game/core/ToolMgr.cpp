@@ -115,8 +115,9 @@ std::string ToolMgr::GetTimeDesc(float _second, bool containZero) {
     const long long total = static_cast<long long>(_second);
     const long long minutes = total / 60;
     const long long seconds = total % 60;
-    return (total < 600 ? "0" : "") + std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") +
-           std::to_string(seconds);
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%lld:%02lld", total < 600 ? "0" : "", minutes, seconds);
+    return text;
 }
 
 engine::Task ToolMgr::FlashGo(engine::Node* node, int flashNum) {
