@@ -6,10 +6,13 @@
 #include <memory>
 
 #include "engine/scene/Node.h"
+#include "engine/task/TaskRunner.h"
 #include "game/core/AliveFlag.h"
 #include "game/core/CoDelegator.h"
 
 void ToolMgr::DelayCallBack(std::function<void()> callBack, float delayTime) {
+    // Entries whose task was stopped from outside (the runner's node destroyed) leave the list here.
+    std::erase_if(delayList, [](const DelayEntry& e) { return !engine::Runner().IsRunning(e.handle); });
     const std::uint64_t id = m_nextDelayId++;
     // The task waits at least a frame, so the entry exists before the callback can run.
     const engine::TaskHandle handle = CoDelegator::StartTask(DelayTask(std::move(callBack), delayTime, id));

@@ -56,6 +56,18 @@ TEST_F(ToolMgrTest, StopAllDelayCancelsEveryPendingCallback) {
     EXPECT_EQ(engine::Runner().Counts().running, 0);
 }
 
+TEST_F(ToolMgrTest, DelaysStoppedWithTheRunnerNodeLeaveTheList) {
+    int calls = 0;
+    tools.DelayCallBack([&] { ++calls; }, 0.2f);
+    CoDelegator::Instance().GetNode().Destroy();
+    Frames(1);
+    tools.DelayCallBack([&] { ++calls; }, 0.2f);
+    EXPECT_EQ(tools.delayList.size(), 1u);
+    Advance(0.5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(tools.delayList.empty());
+}
+
 TEST_F(ToolMgrTest, ACallbackMayStopTheOthersAndStartANewDelay) {
     std::vector<std::string> fired;
     tools.DelayCallBack(
