@@ -807,6 +807,9 @@ void TweenManager::Write(Record& r, float eased, bool atStart, bool atEnd) {
         return atEnd ? r.Q(r.to) : (atStart ? r.Q(r.from) : Slerp(r.Q(r.from), r.Q(r.to), eased));
     };
     Node* node = r.node;
+    const bool drivesValue = r.kind == Kind::Fade || r.kind == Kind::Float || r.kind == Kind::Vector2 ||
+                             r.kind == Kind::Vector3 || r.kind == Kind::Colour;
+    if (!drivesValue && !node) return;  // node tweens always carry their node
     switch (r.kind) {
         case Kind::Position:
             node->SetPosition(mixed3(node->Position()));
