@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/task/TaskRunner.h"
+#include "game/launch/Boot.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Cellblock: police, thieves and a prison that works, in four cities."};
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     cli.add_option("--frame-time", options.frameTime, "Headless: fixed frame time in seconds")
         ->check(CLI::PositiveNumber);
     cli.add_option("--save", savePath, "Save file (SQLite)");
+    GameBootOptions boot;
+    cli.add_flag("--gm", boot.gm, "Show the test panel button and the debug console");
+    std::int64_t seed = -1;
+    cli.add_option("--seed", seed, "Fix the random generator's seed")->check(CLI::Range(0LL, 4294967295LL));
     int width = 540, height = 960;
     cli.add_option("--width", width, "Output width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", height, "Output height in pixels")->check(CLI::Range(64, 8192));
@@ -38,12 +44,16 @@ int main(int argc, char** argv) {
     if (!app.InitPlatform(options.headless)) return 1;
     app::RegisterEngineComponents();
     if (!app::StartEngineServices({options.headless, width, height})) return 1;
+    boot.headless = options.headless;
+    if (seed >= 0) boot.seed = static_cast<std::uint32_t>(seed);
+    if (!BootGame(boot)) return 1;
     app.Run(options);
 
     // Tasks first: their frames may point at scene objects.
     engine::Runner().StopAll();
     engine::CurrentScene().Clear();
     app::StopEngineServices();
+    ShutdownGame();
     engine::Store().Close();
     app.ShutdownPlatform();
     engine::log::SetFile("");
