@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/time/Clock.h"
@@ -35,6 +36,49 @@ float Smooth(float x) {
 // Swing of a limb about the x axis; positive swings forward (+z).
 Quat Swing(float degrees) {
     return Quat::AngleAxis(-degrees, {1, 0, 0});
+}
+
+// State names (lower case, without spaces, '_' or '-') and the motion each shows. `cycle` is the
+// motion's own length in seconds: an animator's normalised time is scaled by it, so a faster state
+// speed plays the motion faster. A settled row shows the end of its motion at once (a gate at rest).
+struct MotionRow {
+    std::string_view name;
+    FigureMotion motion;
+    float cycle;
+    bool settled;
+};
+
+constexpr MotionRow kMotionTable[] = {
+    {"idle", FigureMotion::Idle, 2.2f, false},
+    {"walk", FigureMotion::Walk, 0.8f, false},
+    {"walking", FigureMotion::Walk, 0.8f, false},
+    {"run", FigureMotion::Run, 0.46f, false},
+    {"running", FigureMotion::Run, 0.46f, false},
+    {"kneel", FigureMotion::Kneel, 0.7f, false},
+    {"pray", FigureMotion::Kneel, 0.7f, false},
+    {"praying", FigureMotion::Kneel, 0.7f, false},
+    {"praywalk", FigureMotion::HandcuffedWalk, 0.8f, false},
+    {"handcuffed", FigureMotion::HandcuffedWalk, 0.8f, false},
+    {"handcuffedwalk", FigureMotion::HandcuffedWalk, 0.8f, false},
+    {"lookaround", FigureMotion::LookAround, 2.6f, false},
+    {"chop", FigureMotion::Chop, 0.9f, false},
+    {"chopvertical", FigureMotion::Chop, 0.9f, false},
+    {"saw", FigureMotion::Saw, 0.6f, false},
+    {"hammer", FigureMotion::Hammer, 1.0f, false},
+    {"chophorizon", FigureMotion::Hammer, 1.0f, false},
+    {"open", FigureMotion::Open, 1.0f, false},
+    {"opened", FigureMotion::Open, 1.0f, true},
+    {"close", FigureMotion::Close, 1.0f, false},
+    {"closed", FigureMotion::Close, 1.0f, true},
+};
+constexpr MotionRow kUnknownState{"", FigureMotion::Idle, 2.2f, false};
+
+const MotionRow& RowOfState(std::string_view state) {
+    const std::string name = Lower(state);
+    for (const MotionRow& row : kMotionTable) {
+        if (row.name == name) return row;
+    }
+    return kUnknownState;
 }
 
 struct Palette {
@@ -167,60 +211,89 @@ Pose PoseOf(FigureMotion motion, float t) {
 }  // namespace
 
 FigureMotion MotionOfState(std::string_view state) {
-    const std::string name = Lower(state);
-    if (name == "walk" || name == "walking") return FigureMotion::Walk;
-    if (name == "run" || name == "running") return FigureMotion::Run;
-    if (name == "kneel" || name == "pray" || name == "praying") return FigureMotion::Kneel;
-    if (name == "praywalk" || name == "handcuffed" || name == "handcuffedwalk")
-        return FigureMotion::HandcuffedWalk;
-    if (name == "lookaround") return FigureMotion::LookAround;
-    if (name == "chop" || name == "chopvertical") return FigureMotion::Chop;
-    if (name == "saw") return FigureMotion::Saw;
-    if (name == "hammer" || name == "chophorizon") return FigureMotion::Hammer;
-    if (name == "open") return FigureMotion::Open;
-    if (name == "close") return FigureMotion::Close;
-    return FigureMotion::Idle;
+    return RowOfState(state).motion;
 }
 
 void Figure::SetState(std::string_view state) {
     if (state == m_state) return;
     m_state = std::string(state);
-    m_motion = MotionOfState(state);
+    const MotionRow& row = RowOfState(state);
+    m_motion = row.motion;
+    m_stateSettled = row.settled;
     m_stateSince = GameClock().Time();
 }
 
-float Figure::MotionTime() const {
+float Figure::PhaseOffset() const {
     // A stable per-figure offset keeps a crowd out of step; gates start at their state change.
+    if (m_kind == FigureKind::Gate) return 0;
     const auto address = reinterpret_cast<std::uintptr_t>(this);
-    const float offset =
-        m_kind == FigureKind::Gate ? 0.0f : static_cast<float>((address >> 4) % 997) * 0.0137f;
-    return static_cast<float>(GameClock().Time() - m_stateSince) + offset;
+    return static_cast<float>((address >> 4) % 997) * 0.0137f;
+}
+
+Figure::Shown Figure::CurrentPose() const {
+    Shown shown;
+    const Animator* animator = NodePtr() ? GetNode().GetComponent<Animator>() : nullptr;
+    if (animator && animator->LayerCount() > 0 && !animator->CurrentStateName(0).empty()) {
+        const MotionRow& row = RowOfState(animator->CurrentStateName(0));
+        shown.motion = row.motion;
+        const bool loops = animator->CurrentStateLoops(0);
+        const float normalized = std::max(0.0f, animator->NormalizedTime(0));
+        if (row.settled) {
+            shown.time = row.cycle;
+        } else if (loops) {
+            shown.time = normalized * row.cycle + PhaseOffset();
+        } else {
+            shown.time = std::min(normalized, 1.0f) * row.cycle;
+        }
+        shown.handcuffed =
+            m_handcuffed || std::max(animator->LayerWeight(1), animator->LayerWeight(2)) >= 0.5f;
+    } else {
+        shown.motion = m_motion;
+        shown.time = m_stateSettled ? RowOfState(m_state).cycle
+                                    : static_cast<float>(GameClock().Time() - m_stateSince) + PhaseOffset();
+        shown.handcuffed = m_handcuffed;
+    }
+    if (shown.handcuffed && (shown.motion == FigureMotion::Walk || shown.motion == FigureMotion::Run))
+        shown.motion = FigureMotion::HandcuffedWalk;
+    return shown;
+}
+
+FigureMotion Figure::ShownMotion() const {
+    return CurrentPose().motion;
 }
 
 void Figure::DrawWorld(WorldBatch& batch) {
     const float h = std::max(0.01f, m_height);
     const Affine base = WorldTransform(GetNode()) * Affine::TRS({}, {}, {h, h, h});
+    const Shown shown = CurrentPose();
     if (m_kind == FigureKind::Gate) {
-        DrawGate(batch, base, MotionTime());
+        DrawGate(batch, base, shown);
     } else {
-        DrawPerson(batch, base, MotionTime());
+        DrawPerson(batch, base, shown);
     }
 }
 
-void Figure::DrawPerson(WorldBatch& batch, const Affine& root, float t) const {
+void Figure::DrawPerson(WorldBatch& batch, const Affine& root, const Shown& shown) const {
     Palette colors = DefaultPalette(m_kind);
     if (m_bodyColor) colors.body = *m_bodyColor;
     if (m_legColor) colors.legs = *m_legColor;
     if (m_hatColor) colors.hat = *m_hatColor;
     if (m_skinColor) colors.skin = *m_skinColor;
-    if (m_gold) {
-        colors.body = Color::Rgb(255, 200, 40);
-        colors.legs = Color::Rgb(226, 168, 24);
-        colors.hat = Color::Rgb(255, 214, 80);
+    std::optional<Color> gold = batch.GoldLook();
+    if (m_gold && !gold) gold = Color::Rgb(255, 200, 40);
+    if (gold) {
+        colors.body = *gold;
+        colors.legs = {gold->r * 0.88f, gold->g * 0.84f, gold->b * 0.6f, 1};
+        colors.hat = {Lerp(gold->r, 1.0f, 0.3f), Lerp(gold->g, 1.0f, 0.3f), Lerp(gold->b, 1.0f, 0.3f), 1};
+        colors.shoes = {gold->r * 0.6f, gold->g * 0.5f, gold->b * 0.3f, 1};
     }
-    const FigureMotion motion =
-        m_handcuffed && m_motion == FigureMotion::Walk ? FigureMotion::HandcuffedWalk : m_motion;
-    const Pose pose = PoseOf(motion, t);
+    const FigureMotion motion = shown.motion;
+    Pose pose = PoseOf(motion, shown.time);
+    if (shown.handcuffed && (motion == FigureMotion::Idle || motion == FigureMotion::LookAround)) {
+        // Standing in cuffs: wrists together in front of the belly.
+        pose.armL = pose.armR = 38;
+        pose.armInL = pose.armInR = 24;
+    }
     const Builder b{batch};
 
     // Lower body: legs, or when kneeling thighs straight down to the ground and shins behind.
@@ -319,11 +392,11 @@ void Figure::DrawPerson(WorldBatch& batch, const Affine& root, float t) const {
     }
 }
 
-void Figure::DrawGate(WorldBatch& batch, const Affine& root, float t) const {
-    // The wing turns about its hinge (the node's origin) over one second.
+void Figure::DrawGate(WorldBatch& batch, const Affine& root, const Shown& shown) const {
+    // The wing turns about its hinge (the node's origin) over one second of motion.
     float open = 0;
-    if (m_motion == FigureMotion::Open) open = Smooth(t);
-    if (m_motion == FigureMotion::Close) open = 1 - Smooth(t);
+    if (shown.motion == FigureMotion::Open) open = Smooth(shown.time);
+    if (shown.motion == FigureMotion::Close) open = 1 - Smooth(shown.time);
     const float length = m_width / std::max(0.01f, m_height);  // in units of the height
     const Affine wing = root * Affine::TRS({}, Quat::AngleAxis(-m_openAngle * open, {0, 1, 0}), Vec3::One());
     const Color frame = m_bodyColor.value_or(Color::Rgb(70, 78, 92));
@@ -362,7 +435,6 @@ void Figure::Load(Figure& figure, const Fields& fields) {
     std::string state = figure.m_state;
     fields.Read("state", state);
     figure.SetState(state);
-    figure.m_motion = MotionOfState(figure.m_state);
     fields.Read("handcuffed", figure.m_handcuffed);
     fields.Read("height", figure.m_height);
     fields.Read("width", figure.m_width);

@@ -4,10 +4,16 @@
 // named motion state: walk, run, kneel/pray, handcuffed walk, look around, idle, the three work
 // motions (chop, saw, hammer), and for a gate wing open/close. State names are read without regard
 // to case and accept the animation-controller names ("Running", "Praying", "LookAround",
-// "ChopVertical", "ChopHorizon", "Saw", "Open", "Close").
+// "ChopVertical", "ChopHorizon", "Saw", "Open", "Close", "Closed").
 //
-// The state is set by SetState (or the template field "state"); the time within the motion is the
-// game time since the state was set, offset per figure so that crowds do not move in step.
+// When the node has an Animator, the pose follows it: the current state of layer 0 and its
+// normalised time (so the animator's speed plays the motion faster), and the handcuffed look while
+// arrest layer 1 or 2 weighs at least one half. Otherwise the state is set by SetState (or the
+// template field "state") and the time within the motion is the game time since it was set.
+// Looping motions are offset per figure so that crowds do not move in step.
+//
+// The clothes turn gold while Gold is set or a gold MaterialSwitch is on the node or an ancestor
+// (its GoldColor); skin and eyes keep their colours.
 
 #include <optional>
 #include <string>
@@ -44,7 +50,10 @@ class Figure : public WorldDrawable {
     const std::string& State() const { return m_state; }
     // Starts the motion of `state` (setting the current state again keeps its time running).
     void SetState(std::string_view state);
+    // The motion of State() (what SetState chose).
     FigureMotion Motion() const { return m_motion; }
+    // The motion drawn now: from the Animator when there is one, handcuffs included.
+    FigureMotion ShownMotion() const;
     // Walk motions become the handcuffed walk while set (the arrest layers).
     bool Handcuffed() const { return m_handcuffed; }
     void SetHandcuffed(bool handcuffed) { m_handcuffed = handcuffed; }
@@ -69,10 +78,16 @@ class Figure : public WorldDrawable {
     static void Load(Figure& figure, const Fields& fields);
 
   private:
-    // Seconds into the current motion, with this figure's phase offset.
-    float MotionTime() const;
-    void DrawPerson(WorldBatch& batch, const Affine& base, float t) const;
-    void DrawGate(WorldBatch& batch, const Affine& base, float t) const;
+    struct Shown {
+        FigureMotion motion = FigureMotion::Idle;
+        float time = 0;  // seconds into the motion
+        bool handcuffed = false;
+    };
+    Shown CurrentPose() const;
+    // This figure's phase offset for looping motions, seconds.
+    float PhaseOffset() const;
+    void DrawPerson(WorldBatch& batch, const Affine& base, const Shown& shown) const;
+    void DrawGate(WorldBatch& batch, const Affine& base, const Shown& shown) const;
 
     FigureKind m_kind = FigureKind::Police;
     std::string m_state = "Idle";
@@ -83,6 +98,7 @@ class Figure : public WorldDrawable {
     float m_width = 6;
     float m_openAngle = 90;
     bool m_gold = false;
+    bool m_stateSettled = false;  // the state is a resting one ("Closed")
     std::optional<Color> m_bodyColor, m_legColor, m_hatColor, m_skinColor;
 };
 

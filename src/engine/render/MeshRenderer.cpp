@@ -9,7 +9,9 @@ namespace engine {
 
 void MeshRenderer::DrawWorld(WorldBatch& batch) {
     const Affine local = Affine::TRS(m_offset, Quat::Euler(m_rotation), m_size);
-    batch.AddShape(m_shape, WorldTransform(GetNode()) * local, m_color, m_sortingOrder);
+    const std::optional<Color> gold = batch.GoldLook();
+    batch.AddShape(m_shape, WorldTransform(GetNode()) * local, gold ? GoldShade(*gold, m_color) : m_color,
+                   m_sortingOrder);
 }
 
 void MeshRenderer::Load(MeshRenderer& mesh, const Fields& fields) {

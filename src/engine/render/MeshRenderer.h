@@ -2,7 +2,8 @@
 // A primitive mesh drawn in the world pass: shape, size, an offset and rotation from its node, and
 // a colour, flat-shaded by the fixed light. The sorting order puts whole layers before others
 // (ground planes use a lower order than what stands on them); within an order triangles are drawn
-// back to front.
+// back to front. Under a gold MaterialSwitch (on the node or an ancestor) the colour becomes the
+// gold colour shaded by the mesh colour's brightness.
 
 #include "engine/render/Mesh.h"
 #include "engine/render/WorldBatch.h"

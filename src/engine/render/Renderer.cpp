@@ -510,19 +510,24 @@ Vec2 Renderer::MeasureText(std::string_view text, const TextStyle& style, float 
 }
 
 void Renderer::DrawText(std::string_view text, const RectF& box, const TextStyle& style) {
-    if (!m_renderer || text.empty() || style.color.a <= 0) return;
-    const TextLayout& layout = Layout(text, style, style.wrap ? box.w : 0);
+    DrawText(text, box, style, 1.0f);
+}
+
+void Renderer::DrawText(std::string_view text, const RectF& box, const TextStyle& style, float scale) {
+    if (!m_renderer || text.empty() || style.color.a <= 0 || !(scale > 0)) return;
+    const TextLayout& source = Layout(text, style, style.wrap ? box.w / scale : 0);
+    const float layoutHeight = source.height * scale;
     const int align = static_cast<int>(style.align);
     const int column = align % 3, row = align / 3;
     const float top = row == 0   ? box.y
-                      : row == 1 ? box.y + (box.h - layout.height) * 0.5f
-                                 : box.y + box.h - layout.height;
-    for (const TextPiece& piece : layout.pieces) {
+                      : row == 1 ? box.y + (box.h - layoutHeight) * 0.5f
+                                 : box.y + box.h - layoutHeight;
+    for (const TextPiece& piece : source.pieces) {
         Font* font = m_fonts->Get(style.size, piece.bold || style.bold);
         if (!font) continue;
         const TextCache::Texture& texture = m_text->Piece(*font, piece.text, m_frame);
         if (!texture.texture) continue;
-        const float lineWidth = layout.lineWidths[piece.line];
+        const float lineWidth = source.lineWidths[piece.line] * scale;
         const float left = column == 0   ? box.x
                            : column == 1 ? box.x + (box.w - lineWidth) * 0.5f
                                          : box.x + box.w - lineWidth;
@@ -530,10 +535,15 @@ void Renderer::DrawText(std::string_view text, const RectF& box, const TextStyle
             piece.hasColor ? Color{piece.color.r, piece.color.g, piece.color.b, piece.color.a * style.color.a}
                            : style.color;
         // Whole pixels keep glyphs sharp on accelerated renderers.
-        const SDL_FRect d{std::round(left + piece.x),
-                          std::round(top + static_cast<float>(piece.line) * layout.lineHeight),
-                          static_cast<float>(texture.width), static_cast<float>(texture.height)};
-        if (SoftwareBlit(texture.surface, {0, 0, d.w, d.h}, {d.x, d.y, d.w, d.h}, color)) continue;
+        const SDL_FRect d{std::round(left + piece.x * scale),
+                          std::round(top + static_cast<float>(piece.line) * source.lineHeight * scale),
+                          std::round(static_cast<float>(texture.width) * scale),
+                          std::round(static_cast<float>(texture.height) * scale)};
+        if (d.w <= 0 || d.h <= 0) continue;
+        if (SoftwareBlit(texture.surface,
+                         {0, 0, static_cast<float>(texture.width), static_cast<float>(texture.height)},
+                         {d.x, d.y, d.w, d.h}, color))
+            continue;
         const SDL_Color c = ToSdl(color);
         SDL_SetTextureColorMod(texture.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture.texture, c.a);

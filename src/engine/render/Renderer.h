@@ -117,6 +117,9 @@ class Renderer {
     // --- Text --------------------------------------------------------------------------------
     // Text laid out in `box` (wrapped to its width when style.wrap) and aligned in it.
     void DrawText(std::string_view text, const RectF& box, const TextStyle& style);
+    // The same text laid out and rasterised at style.size, drawn `scale` times as large in `box`
+    // (world texts whose glyphs keep one raster size while their projected size changes).
+    void DrawText(std::string_view text, const RectF& box, const TextStyle& style, float scale);
     // Size of the laid-out text; wrapWidth <= 0 means no wrapping.
     Vec2 MeasureText(std::string_view text, const TextStyle& style, float wrapWidth = 0);
     // The cached layout of a text (pieces with positions relative to the text's top left).

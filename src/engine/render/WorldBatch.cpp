@@ -3,8 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "engine/anim/MaterialSwitch.h"
+#include "engine/anim/Particles.h"
+#include "engine/anim/TextMesh.h"
+#include "engine/anim/Trail.h"
+#include "engine/render/EffectDrawing.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -14,6 +20,8 @@ namespace {
 constexpr float kGuardBand = 256;  // pixels beyond the output that the rasteriser may see
 constexpr float kAmbient = 0.52f;
 constexpr float kDiffuse = 0.48f;
+
+enum EntryKind { kDrawable, kParticles, kTrail, kTextMesh };
 
 unsigned char ToByte(float v) {
     return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -43,26 +51,82 @@ int ClipAgainst(const Vec2* in, int count, Vec2* out, int axis, float limit, flo
     return n;
 }
 
+Color Mix(Color a, Color b) {
+    return {(a.r + b.r) * 0.5f, (a.g + b.g) * 0.5f, (a.b + b.b) * 0.5f, (a.a + b.a) * 0.5f};
+}
+
 }  // namespace
 
 Vec3 LightDirection() {
     return Vec3{0.35f, -0.85f, 0.4f}.Normalized();
 }
 
+Color GoldShade(Color gold, Color original) {
+    const float brightness = 0.299f * original.r + 0.587f * original.g + 0.114f * original.b;
+    const float k = 0.62f + 0.48f * brightness;
+    return {std::min(1.0f, gold.r * k), std::min(1.0f, gold.g * k), std::min(1.0f, gold.b * k), original.a};
+}
+
 WorldBatch::WorldBatch() = default;
 WorldBatch::~WorldBatch() = default;
 
+void WorldBatch::Collect(const Node& node, std::optional<Color> gold) {
+    if (!node.ActiveInHierarchy()) return;
+    const int count = node.ComponentCount();
+    for (int i = 0; i < count; ++i) {
+        const auto* material = dynamic_cast<const MaterialSwitch*>(node.ComponentAt(i));
+        if (material && material->Enabled() && !material->IsDestroyed()) {
+            gold = material->IsGold() ? std::optional<Color>(material->GoldColor()) : std::nullopt;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        Component* component = node.ComponentAt(i);
+        if (!component->Enabled() || component->IsDestroyed()) continue;
+        int kind = -1;
+        if (dynamic_cast<WorldDrawable*>(component)) {
+            kind = kDrawable;
+        } else if (dynamic_cast<Particles*>(component)) {
+            kind = kParticles;
+        } else if (dynamic_cast<Trail*>(component)) {
+            kind = kTrail;
+        } else if (dynamic_cast<TextMesh*>(component)) {
+            kind = kTextMesh;
+        }
+        if (kind >= 0) m_entries.push_back({component, kind, gold});
+    }
+    for (int i = 0; i < node.ChildCount(); ++i) Collect(*node.Child(i), gold);
+}
+
 void WorldBatch::DrawScene(Renderer& renderer, Scene& scene, const WorldView& view) {
     Begin(view);
-    m_drawables = scene.FindComponents<WorldDrawable>();
-    for (WorldDrawable* drawable : m_drawables) {
-        if (drawable->IsActiveAndEnabled()) drawable->DrawWorld(*this);
+    m_entries.clear();
+    for (int i = 0; i < scene.RootCount(); ++i) Collect(*scene.Root(i), std::nullopt);
+    for (const Entry& entry : m_entries) {
+        m_gold = entry.gold;
+        switch (entry.kind) {
+            case kDrawable:
+                static_cast<WorldDrawable*>(entry.component)->DrawWorld(*this);
+                break;
+            case kParticles:
+                DrawParticles(*this, *static_cast<const Particles*>(entry.component));
+                break;
+            case kTrail:
+                DrawTrail(*this, *static_cast<const Trail*>(entry.component));
+                break;
+            case kTextMesh:
+                DrawTextMesh(*this, *static_cast<const TextMesh*>(entry.component));
+                break;
+            default:
+                break;
+        }
     }
+    m_gold.reset();
     Flush(renderer);
 }
 
 void WorldBatch::Begin(const WorldView& view) {
     m_view = view;
+    m_gold.reset();
     m_tris.clear();
     m_texts.clear();
 }
@@ -109,32 +173,66 @@ void WorldBatch::AddSegment(Vec3 from, Vec3 to, float width, Color color, int so
     AddScreenTriangle(a0, b1, a1, color, sortingOrder);
 }
 
+void WorldBatch::AddRibbon(const RibbonPoint* points, int count, int sortingOrder) {
+    if (count < 2) return;
+    // Each point is widened across the strip's direction there (the mean of its two pieces).
+    Vec3 previous = m_view.WorldToScreen(points[0].world);
+    Vec3 current = previous;
+    Vec3 leftPrev{}, rightPrev{};
+    for (int i = 0; i < count; ++i) {
+        const Vec3 next = i + 1 < count ? m_view.WorldToScreen(points[i + 1].world) : current;
+        Vec2 dir{next.x - previous.x, next.y - previous.y};
+        const float length = dir.Length();
+        const Vec2 unit = length > 1e-4f ? Vec2{dir.x / length, dir.y / length} : Vec2{1, 0};
+        const float half = std::max(0.0f, points[i].width) * m_view.pixelsPerUnit * 0.5f;
+        const Vec3 left{current.x - unit.y * half, current.y + unit.x * half, current.z};
+        const Vec3 right{current.x + unit.y * half, current.y - unit.x * half, current.z};
+        if (i > 0) {
+            const Color color = Mix(points[i - 1].color, points[i].color);
+            AddScreenTriangle(leftPrev, left, right, color, sortingOrder);
+            AddScreenTriangle(leftPrev, right, rightPrev, color, sortingOrder);
+        }
+        leftPrev = left;
+        rightPrev = right;
+        previous = current;
+        current = next;
+    }
+}
+
 void WorldBatch::AddText(Vec3 world, std::string text, float size, Color color, bool bold) {
     if (text.empty()) return;
-    m_texts.push_back(
-        {m_view.WorldToScreen(world), std::move(text), size * m_view.pixelsPerUnit, color, bold});
+    m_texts.push_back({m_view.WorldToScreen(world), std::move(text), size * m_view.pixelsPerUnit, color, bold,
+                       {0.5f, 0.5f}, 0});
+}
+
+void WorldBatch::AddAnchoredText(Vec3 world, std::string_view text, float size, Color color, Vec2 anchor,
+                                 int rasterPixels, bool bold) {
+    if (text.empty() || color.a <= 0 || size <= 0) return;
+    m_texts.push_back({m_view.WorldToScreen(world), std::string(text), size * m_view.pixelsPerUnit, color,
+                       bold, anchor, std::max(0, rasterPixels)});
 }
 
 void WorldBatch::AddScreenTriangle(const Vec3& a, const Vec3& b, const Vec3& c, Color color, int order) {
+    if (color.a <= 0) return;
     const float w = static_cast<float>(m_view.width), h = static_cast<float>(m_view.height);
     const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
     const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
     if (maxX < 0 || maxY < 0 || minX > w || minY > h) return;
-    const unsigned char rgb[3] = {ToByte(color.r), ToByte(color.g), ToByte(color.b)};
+    const unsigned char rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     const float depth = (a.z + b.z + c.z) / 3.0f;
     const Vec2 points[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
     if (minX >= -kGuardBand && minY >= -kGuardBand && maxX <= w + kGuardBand && maxY <= h + kGuardBand) {
         Tri& tri = m_tris.emplace_back();
         std::copy(points, points + 3, tri.p);
-        std::copy(rgb, rgb + 3, tri.rgb);
+        std::copy(rgba, rgba + 4, tri.rgba);
         tri.depth = depth;
         tri.order = order;
         return;
     }
-    EmitClipped(points, 3, rgb, depth, order);
+    EmitClipped(points, 3, rgba, depth, order);
 }
 
-void WorldBatch::EmitClipped(const Vec2* points, int count, const unsigned char* rgb, float depth,
+void WorldBatch::EmitClipped(const Vec2* points, int count, const unsigned char* rgba, float depth,
                              int order) {
     // Triangle clipped to the guard band: at most 3 + 4 vertices.
     Vec2 a[8], b[8];
@@ -148,7 +246,7 @@ void WorldBatch::EmitClipped(const Vec2* points, int count, const unsigned char*
         tri.p[0] = b[0];
         tri.p[1] = b[i];
         tri.p[2] = b[i + 1];
-        std::copy(rgb, rgb + 3, tri.rgb);
+        std::copy(rgba, rgba + 4, tri.rgba);
         tri.depth = depth;
         tri.order = order;
     }
@@ -168,7 +266,7 @@ void WorldBatch::Flush(Renderer& renderer) {
     SDL_Vertex* v = m_vertices.data();
     for (const auto& [key, index] : m_order) {
         const Tri& tri = m_tris[index];
-        const SDL_Color color{tri.rgb[0], tri.rgb[1], tri.rgb[2], 255};
+        const SDL_Color color{tri.rgba[0], tri.rgba[1], tri.rgba[2], tri.rgba[3]};
         for (int k = 0; k < 3; ++k) {
             v->position = {tri.p[k].x, tri.p[k].y};
             v->color = color;
@@ -176,25 +274,42 @@ void WorldBatch::Flush(Renderer& renderer) {
             ++v;
         }
     }
-    if (!m_vertices.empty()) {
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(sdl, nullptr, m_vertices.data(), static_cast<int>(m_vertices.size()), nullptr, 0);
+    // Runs of opaque and of translucent triangles, each in one call, in sorted order.
+    const int total = static_cast<int>(m_vertices.size());
+    for (int begin = 0; begin < total;) {
+        const bool blended = m_vertices[begin].color.a < 255;
+        int end = begin + 3;
+        while (end < total && (m_vertices[end].color.a < 255) == blended) end += 3;
+        SDL_SetRenderDrawBlendMode(sdl, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(sdl, nullptr, m_vertices.data() + begin, end - begin, nullptr, 0);
+        begin = end;
     }
-    // Texts over the geometry, farthest first, with a soft shadow so they read on any ground.
+    DrawTexts(renderer);
+}
+
+void WorldBatch::DrawTexts(Renderer& renderer) {
+    // Over the geometry, farthest first, with a soft shadow so they read on any ground.
     std::stable_sort(m_texts.begin(), m_texts.end(),
                      [](const WorldText& a, const WorldText& b) { return a.screen.z > b.screen.z; });
+    const float w = static_cast<float>(m_view.width), h = static_cast<float>(m_view.height);
     for (const WorldText& text : m_texts) {
         TextStyle style;
-        style.size = std::max(6, static_cast<int>(text.pixelSize + 0.5f));
+        const int projected = std::max(6, static_cast<int>(text.pixelSize + 0.5f));
+        style.size = text.rasterPixels > 0 ? text.rasterPixels : projected;
+        const float scale = static_cast<float>(projected) / static_cast<float>(style.size);
         style.bold = text.bold;
-        style.align = TextAlign::MiddleCenter;
-        const float boxW = 2000, boxH = static_cast<float>(style.size) * 3;
-        const RectF box{text.screen.x - boxW / 2, text.screen.y - boxH / 2, boxW, boxH};
-        const float shadow = std::max(1.0f, style.size / 14.0f);
+        const Vec2 anchor{std::clamp(text.anchor.x, 0.0f, 1.0f), std::clamp(text.anchor.y, 0.0f, 1.0f)};
+        const int column = anchor.x < 0.25f ? 0 : anchor.x < 0.75f ? 1 : 2;
+        style.align = static_cast<TextAlign>(3 + column);  // the box is the block's own size
+        const TextLayout& layout = renderer.Layout(text.text, style, 0);
+        const float boxW = layout.width * scale, boxH = layout.height * scale;
+        const RectF box{text.screen.x - anchor.x * boxW, text.screen.y - (1 - anchor.y) * boxH, boxW, boxH};
+        if (box.x > w || box.y > h || box.x + box.w < 0 || box.y + box.h < 0) continue;
+        const float shadow = std::max(1.0f, static_cast<float>(projected) / 14.0f);
         style.color = {0, 0, 0, 0.55f * text.color.a};
-        renderer.DrawText(text.text, {box.x + shadow, box.y + shadow, box.w, box.h}, style);
+        renderer.DrawText(text.text, {box.x + shadow, box.y + shadow, box.w, box.h}, style, scale);
         style.color = text.color;
-        renderer.DrawText(text.text, box, style);
+        renderer.DrawText(text.text, box, style, scale);
     }
 }
 

@@ -1,14 +1,22 @@
 #pragma once
-// The world pass. Drawables (components deriving from WorldDrawable) add flat-shaded triangles,
-// screen-facing quads, line segments and texts to the batch; the batch projects them on the CPU,
-// culls back faces and what lies off screen, clips what reaches past a guard band around the
-// output (SDL's software rasteriser misdraws far off-screen vertices), sorts by sorting order and
-// then back to front, and draws every triangle in one opaque SDL_RenderGeometry call with one
-// colour per face (the software renderer's fast path). Texts are drawn after the geometry.
-// The world is opaque: colour alpha is ignored here.
+// The world pass. Drawables (components deriving from WorldDrawable) and the animation layer's
+// effects (Particles, Trail, TextMesh) add flat-shaded triangles, screen-facing quads, bands,
+// ribbons and texts to the batch; the batch projects them with the frame's WorldView, culls back
+// faces and what lies off screen, clips what reaches past a guard band around the output (SDL's
+// software rasteriser misdraws far off-screen vertices), sorts by sorting order and then back to
+// front, and draws the triangles with one colour per face in as few SDL_RenderGeometry calls as
+// the order allows: opaque runs without blending (the software renderer's fast path), translucent
+// effect triangles (billboards, bands and ribbons whose colour alpha is below 1) blended in their
+// place in the order. Meshes are opaque: their colour alpha is ignored. Texts are drawn after the
+// geometry, farthest first.
+//
+// While DrawScene draws a drawable, GoldLook() gives the gold colour of the nearest enabled
+// MaterialSwitch on the drawable's node or an ancestor, when that switch is gold.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +28,7 @@ struct SDL_Vertex;
 
 namespace engine {
 
+class Node;
 class Renderer;
 class Scene;
 class WorldBatch;
@@ -33,58 +42,92 @@ class WorldDrawable : public Component {
 // Direction the light travels (down, to the right and away from the camera), normalised.
 Vec3 LightDirection();
 
+// `gold` shaded by the brightness of `original`, so that a gold figure keeps its light and dark parts.
+Color GoldShade(Color gold, Color original);
+
 class WorldBatch {
   public:
+    // One point of a ribbon: a world position, the width there (world units) and the colour there.
+    struct RibbonPoint {
+        Vec3 world;
+        float width = 0;
+        Color color;
+    };
+
     WorldBatch();
     ~WorldBatch();
     WorldBatch(const WorldBatch&) = delete;
     WorldBatch& operator=(const WorldBatch&) = delete;
 
-    // Collects every active drawable of the scene (tree order) and draws the batch.
+    // Collects every active and enabled drawable and effect of the scene (tree order) and draws
+    // the batch.
     void DrawScene(Renderer& renderer, Scene& scene, const WorldView& view);
 
     void Begin(const WorldView& view);
     const WorldView& View() const { return m_view; }
+    // The gold look over the drawable being drawn by DrawScene; none outside it or when normal.
+    std::optional<Color> GoldLook() const { return m_gold; }
     // `mesh` placed by `transform` (mesh units to world).
     void AddMesh(const Mesh& mesh, const Affine& transform, Color color, int sortingOrder = 0);
     void AddShape(MeshShape shape, const Affine& transform, Color color, int sortingOrder = 0) {
         AddMesh(PrimitiveMesh(shape), transform, color, sortingOrder);
     }
     // A square facing the camera centred on a world point, `size` world units across (at least
-    // two pixels), unshaded.
+    // two pixels), unshaded; translucent when color.a < 1.
     void AddBillboard(Vec3 world, float size, Color color, int sortingOrder = 0);
-    // A flat band between two world points, `width` world units wide (at least two pixels).
+    // A flat band between two world points, `width` world units wide (at least two pixels);
+    // translucent when color.a < 1.
     void AddSegment(Vec3 a, Vec3 b, float width, Color color, int sortingOrder = 0);
+    // A strip facing the camera through `count` points, its width and colour following the points
+    // (a width may fall to 0); each piece takes the mean colour of its two ends.
+    void AddRibbon(const RibbonPoint* points, int count, int sortingOrder = 0);
     // Text centred on a world point; `size` is the letter height in world units.
     void AddText(Vec3 world, std::string text, float size, Color color, bool bold = false);
+    // Text whose block (lines aligned by the anchor's column) is placed so that `anchor` — (0, 0)
+    // its lower left ... (1, 1) its upper right — lies on the projected world point. `size` is the
+    // line height in world units. rasterPixels > 0: glyphs are rasterised at that pixel size and
+    // scaled to the projected size (0: rasterised at the projected size).
+    void AddAnchoredText(Vec3 world, std::string_view text, float size, Color color, Vec2 anchor,
+                         int rasterPixels = 0, bool bold = false);
     // Sorts and draws everything added since Begin.
     void Flush(Renderer& renderer);
 
     int TriangleCount() const { return static_cast<int>(m_tris.size()); }
+    int TextCount() const { return static_cast<int>(m_texts.size()); }
 
   private:
     struct Tri {
         Vec2 p[3];
-        unsigned char rgb[3];
+        unsigned char rgba[4];
         float depth;
         int order;
     };
     struct WorldText {
         Vec3 screen;
         std::string text;
-        float pixelSize;
+        float pixelSize;  // line height on screen
         Color color;
         bool bold;
+        Vec2 anchor;  // (0, 0) lower left .. (1, 1) upper right of the block at `screen`
+        int rasterPixels;
     };
+    struct Entry {
+        Component* component;
+        int kind;  // 0 drawable, 1 particles, 2 trail, 3 text mesh
+        std::optional<Color> gold;
+    };
+    void Collect(const Node& node, std::optional<Color> gold);
     void AddScreenTriangle(const Vec3& a, const Vec3& b, const Vec3& c, Color color, int order);
-    void EmitClipped(const Vec2* points, int count, const unsigned char* rgb, float depth, int order);
+    void EmitClipped(const Vec2* points, int count, const unsigned char* rgba, float depth, int order);
+    void DrawTexts(Renderer& renderer);
 
     WorldView m_view;
+    std::optional<Color> m_gold;
     std::vector<Tri> m_tris;
     std::vector<WorldText> m_texts;
     std::vector<std::pair<uint64_t, uint32_t>> m_order;  // scratch: sort key, triangle index
     std::vector<SDL_Vertex> m_vertices;                  // scratch: what SDL_RenderGeometry draws
-    std::vector<WorldDrawable*> m_drawables;
+    std::vector<Entry> m_entries;                        // scratch: what DrawScene draws
 };
 
 }  // namespace engine
