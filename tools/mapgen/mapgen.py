@@ -155,10 +155,17 @@ PALETTES = [
 ]
 
 
+def landmark_pos(c):
+    """The landmark's block: between the avenue and the left side street, below the top street."""
+    x = (-c.side + STREET_HALF - AVENUE_HALF - 1.2) / 2
+    z = (c.cross[2] + c.cross[3]) / 2
+    return (x, 0, z)
+
+
 def landmark_usa(c):
     # A copper statue with a raised torch on a star-shaped plinth.
     g = "#5fa58f"
-    return [node("Landmark", pos=(-33, 0, 57), children=[
+    return [node("Landmark", pos=landmark_pos(c), scale=(1.0, 1.0, 1.0), children=[
         box("Plinth", 0, 0, 9, 3, 9, "#b9ad93"),
         box("Pedestal", 0, 0, 5, 5, 5, "#cdbf9f", y=3),
         node("Statue", pos=(0, 8, 0), comps=[
@@ -172,7 +179,7 @@ def landmark_usa(c):
 
 def landmark_austria(c):
     # A cathedral with one tall green-roofed spire and a patterned roof.
-    return [node("Landmark", pos=(-34, 0, 55), children=[
+    return [node("Landmark", pos=landmark_pos(c), scale=(0.62, 0.62, 0.62), children=[
         box("Nave", 0, 0, 10, 7, 16, "#e7dcc3"),
         node("Roof", pos=(0, 7, 0), comps=[mesh("prism", (10, 4, 16), "#3f7f5f",
                                                  offset=(0, 2, 0), rotation=(0, 90, 0))]),
@@ -188,7 +195,7 @@ def landmark_austria(c):
 def landmark_italy(c):
     # A white round bell tower, leaning, with arcade rings.
     rings = [mesh("cylinder", (5.6, 0.5, 5.6), "#d8d2c2", offset=(0, 2.2 * k, 0)) for k in range(1, 8)]
-    return [node("Landmark", pos=(-34, 0, 56), children=[
+    return [node("Landmark", pos=landmark_pos(c), scale=(0.8, 0.8, 0.8), children=[
         box("Lawn", 0, 0, 12, 0.2, 12, "#9fbf62"),
         node("Tower", pos=(0, 0, 0), rot=(0, 0, 6), comps=[
             mesh("cylinder", (5, 16, 5), "#f3efe4", offset=(0, 8, 0)),
@@ -200,8 +207,8 @@ def landmark_france(c):
     # A tapering iron lattice tower on four legs.
     iron = "#6e5b49"
     legs = [mesh("box", (1.2, 11, 1.2), iron, offset=(sx * 3.2, 5.2, sz * 3.2),
-                 rotation=(sz * 14, 0, -sx * 14)) for sx in (-1, 1) for sz in (-1, 1)]
-    return [node("Landmark", pos=(-34, 0, 56), children=[
+                 rotation=(-sz * 14, 0, sx * 14)) for sx in (-1, 1) for sz in (-1, 1)]
+    return [node("Landmark", pos=landmark_pos(c), scale=(0.7, 0.7, 0.7), children=[
         box("Esplanade", 0, 0, 14, 0.2, 14, "#c9c09d"),
         node("Tower", comps=legs + [
             mesh("box", (7.5, 0.8, 7.5), iron, offset=(0, 9.5, 0)),
@@ -341,7 +348,7 @@ def building_nodes(c, rng):
     k = 0
     for (x0, z0, x1, z1) in blocks_between(c):
         # Leave room for the landmark on its block.
-        if x1 <= -c.side and z0 > c.cross[2]:
+        if x0 > -c.side and x1 < 0 and z0 > c.cross[2] and z1 < c.cross[3]:
             continue
         depth = z1 - z0
         width = x1 - x0
@@ -530,11 +537,24 @@ def prison(c):
     ]
     gate = node("Gate", children=[gate_wing("left", -3, PRISON_FRONT, 3, "left"),
                                   gate_wing("right", 3, PRISON_FRONT, 3, "right")])
+    # The grounds of the biggest layout, fenced: the prison has room to grow into.
+    back = PRISON_BACK[2] - 3
+    grounds = [flat("Grounds", -w - 3, back, w + 3, PRISON_FRONT, "#c7b98f", y=0.002, order=-25)]
+    # Posts along the left side and the back (the walkway runs along the right side).
+    posts = [mesh("cylinder", (0.35, 2.2, 0.35), "#6b6f75", offset=(-w - 2.5, 1.1, z))
+             for z in range(int(PRISON_FRONT - 4), int(back), -4)]
+    posts += [mesh("cylinder", (0.35, 2.2, 0.35), "#6b6f75", offset=(x, 1.1, back))
+              for x in range(int(-w - 2.5), int(WALKWAY_X[0]), 4)]
+    posts.append(mesh("box", (0.12, 0.12, PRISON_FRONT - 4 - back), "#8a8e94",
+                      offset=(-w - 2.5, 1.9, (PRISON_FRONT - 4 + back) / 2)))
+    posts.append(mesh("box", (WALKWAY_X[0] + w + 2.5, 0.12, 0.12), "#8a8e94",
+                      offset=((WALKWAY_X[0] - w - 2.5) / 2, 1.9, back)))
+    grounds.append(node("Fence", comps=posts))
     layouts = [prison_layout(n) for n in (1, 2, 3)]
     # The whole prison is the tap target of the work speed-up.
     hit = node("SpeedUpArea", pos=(0, 0, (PRISON_FRONT + PRISON_BACK[2]) / 2), tag="WorkSpeedUp",
                comps=[collider((0, 1.5, 0), (2 * w + 2, 3, PRISON_FRONT - PRISON_BACK[2]))])
-    return node("Prison", children=[node("Front", children=front), gate] + layouts + [hit])
+    return node("Prison", children=grounds + [node("Front", children=front), gate] + layouts + [hit])
 
 
 def city_map(c):
@@ -778,23 +798,40 @@ def write(rel, data, compact=False):
         f.write("\n")
 
 
+def top_children_text(text):
+    """The top object's name and the source text of each element of its "children" array."""
+    decoder = json.JSONDecoder()
+    scene = json.loads(text)
+    key = text.index('"children"')
+    i = text.index("[", key) + 1
+    items = []
+    while True:
+        while text[i] in " \t\r\n,":
+            i += 1
+        if text[i] == "]":
+            break
+        value, end = decoder.raw_decode(text, i)
+        items.append((value, text[i:end]))
+        i = end
+    return scene.get("name", "Main"), items
+
+
 def merge_into_main_scene(content):
     """Puts the city roots into scenes/Main.json: every other root (the "Launch" node and whatever
-    else the scene holds) stays exactly as it is, in front; roots of the same name are replaced."""
+    else the scene holds) stays in front, byte for byte as written; roots of the same name are
+    replaced."""
     path = os.path.join(ASSETS, "scenes", "Main.json")
-    scene = {"name": "Main", "children": []}
+    name, items = "Main", []
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
-            scene = json.load(f)
+            name, items = top_children_text(f.read())
     ours = {child["name"] for child in content["children"]}
-    kept = [child for child in scene.get("children", []) if child.get("name") not in ours]
-    parts = ['{\n  "name": %s,\n  "children": [\n' % json.dumps(scene.get("name", "Main"))]
-    items = [json.dumps(child, indent=2).replace("\n", "\n    ") for child in kept]
-    items += [json.dumps(child, separators=(",", ":")) for child in content["children"]]
-    parts.append(",\n".join("    " + item for item in items))
-    parts.append("\n  ]\n}\n")
+    kept = [raw for value, raw in items if value.get("name") not in ours]
+    kept += [json.dumps(child, separators=(",", ":")) for child in content["children"]]
     with open(path, "w", encoding="utf-8") as f:
-        f.write("".join(parts))
+        f.write('{\n  "name": %s,\n  "children": [\n    ' % json.dumps(name))
+        f.write(",\n    ".join(kept))
+        f.write("\n  ]\n}\n")
 
 
 def main():

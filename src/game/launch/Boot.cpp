@@ -11,9 +11,11 @@
 #include "game/core/CoreComponents.h"
 #include "game/core/EngineExt.h"
 #include "game/launch/Launch.h"
+#include "game/sim/SimComponents.h"
 
 void RegisterGameComponents() {
     RegisterCoreComponents();
+    RegisterSimComponents();
     engine::Components().Register<Launch>(std::string(Launch::kTypeName), &Launch::Load);
 }
 

@@ -22,6 +22,8 @@
 #include "game/economy/OrnamentMgr.h"
 #include "game/launch/BattleMgr.h"
 #include "game/launch/GameStateMgr.h"
+#include "game/sim/GateMgr.h"
+#include "game/sim/SceneMgr.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ namespace {
 //   12 SignMgr.Init                     25  GameStateMgr.SwitchState(Main)
 //   13 SettingsMgr.Init
 //
-// Steps 6, 9-12, 14-16, 18, 19 and 24 are not in kInitSteps yet: their managers are not built.
+// Steps 9-12, 14-16, 18 and 24 are not in kInitSteps yet: their managers are not built.
 struct InitStep {
     int number;
     const char* name;
@@ -55,10 +57,16 @@ constexpr InitStep kInitSteps[] = {
     {3, "CurrencyMgr.Init", [] { CurrencyMgr::Instance().Init(); }},
     {4, "GradeMgr.Init", [] { GradeMgr::Instance().Init(); }},
     {5, "MapMgr.Init", [] { MapMgr::Instance().Init(); }},
+    {6, "SceneMgr.Init", [] { SceneMgr::Instance().Init(); }},
     {7, "DataMgr.InitDataInfoList", [] { DataMgr::Instance().InitDataInfoList(); }},
     {8, "BattleMgr.Init", [] { BattleMgr::Instance().Init(); }},
     {13, "SettingsMgr.Init", [] { SettingsMgr::Instance().Init(); }},
     {17, "OrnamentMgr.Init", [] { OrnamentMgr::Instance().Init(); }},
+    {19, "GateMgr.InitGate, GateMgr.InitMsg",
+     [] {
+         GateMgr::Instance().InitGate();
+         GateMgr::Instance().InitMsg();
+     }},
     {20, "BonusMgr.Init", [] { BonusMgr::Instance().Init(); }},
     {21, "OfflineMgr.Init", [] { OfflineMgr::Instance().Init(); }},
     {22, "SoundMgr.Init", [] { SoundMgr::Instance().Init(); }},
