@@ -314,7 +314,7 @@ void Renderer::DrawQuad(const Sprite* sprite, const QuadDraw& quad) {
             }
         }
         if (texture) {
-            DrawTexturedTriangles(texture, points, uvs, quad.color);
+            DrawTexturedTriangles(*sprite, points, uvs, quad.color);
         } else {
             DrawTriangles(points, quad.color);
         }
@@ -358,7 +358,7 @@ void Renderer::DrawQuad(const Sprite* sprite, const QuadDraw& quad) {
         if (texture) uvs.push_back(toUv(corners[i]));
     }
     if (texture) {
-        DrawTexturedTriangles(texture, points, uvs, quad.color);
+        DrawTexturedTriangles(*sprite, points, uvs, quad.color);
     } else {
         DrawTriangles(points, quad.color);
     }
@@ -414,13 +414,29 @@ void Renderer::DrawTriangles(const std::vector<Vec2>& points, Color color) {
     SDL_RenderGeometry(m_renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
 }
 
-void Renderer::DrawTexturedTriangles(SDL_Texture* texture, const std::vector<Vec2>& points,
+void Renderer::DrawTexturedTriangles(const Sprite& sprite, const std::vector<Vec2>& points,
                                      const std::vector<Vec2>& uvs, Color color) {
     const SDL_Color c = ToSdl(color);
+    // Headless: the same triangles baked once by SDL's own raster rules, then blended.
+    SDL_Surface* pixels = sprite.surface;
+    if (m_baked && pixels && pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+        m_surface->format->format == SDL_PIXELFORMAT_XRGB8888 && pixels->w == sprite.width &&
+        pixels->h == sprite.height) {
+        const uint8_t tint[4] = {c.r, c.g, c.b, c.a};
+        int x = 0, y = 0;
+        const BakedImage& image = m_baked->GetTriangles(pixels, points, uvs, tint, m_frame, x, y);
+        const RectF clip = CurrentClip();
+        const int cx0 = static_cast<int>(std::floor(clip.x)), cy0 = static_cast<int>(std::floor(clip.y));
+        const BlitRegion clipRegion{cx0, cy0, static_cast<int>(std::ceil(clip.x + clip.w)) - cx0,
+                                    static_cast<int>(std::ceil(clip.y + clip.h)) - cy0};
+        SDL_RenderFlush(m_renderer);
+        BlitBaked(m_surface, image, x, y, clipRegion);
+        return;
+    }
     std::vector<SDL_Vertex> vertices(points.size() / 3 * 3);
     for (size_t i = 0; i < vertices.size(); ++i)
         vertices[i] = {{points[i].x, points[i].y}, c, {uvs[i].x, uvs[i].y}};
-    SDL_RenderGeometry(m_renderer, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+    SDL_RenderGeometry(m_renderer, sprite.texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
 }
 
 void Renderer::PushClip(const RectF& rect) {

@@ -138,7 +138,8 @@ class Renderer {
 
   private:
     bool InitCommon();
-    void DrawTexturedTriangles(SDL_Texture* texture, const std::vector<Vec2>& points,
+    // Rotated and radially filled images. Headless they are baked (SoftwareBlit.h) and blended.
+    void DrawTexturedTriangles(const Sprite& sprite, const std::vector<Vec2>& points,
                                const std::vector<Vec2>& uvs, Color color);
     void ApplyClip();
     // Headless: blends a region of `pixels` scaled to `dest` and tinted straight into the surface.

@@ -3,9 +3,106 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
+namespace {
+
+// An ARGB texel tinted and premultiplied.
+uint32_t Tinted(uint32_t p, const uint8_t tint[4]) {
+    const uint32_t a = ((p >> 24) * tint[3] + 127) / 255;
+    const uint32_t r = (((p >> 16) & 0xff) * tint[0] + 127) / 255 * a / 255;
+    const uint32_t g = (((p >> 8) & 0xff) * tint[1] + 127) / 255 * a / 255;
+    const uint32_t b = ((p & 0xff) * tint[2] + 127) / 255 * a / 255;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+void FindRowSpans(BakedImage& image) {
+    image.rowBegin.assign(image.height, 0);
+    image.rowEnd.assign(image.height, 0);
+    for (int y = 0; y < image.height; ++y) {
+        const uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+        int begin = 0, end = image.width;
+        while (begin < end && (row[begin] >> 24) == 0) ++begin;
+        while (end > begin && (row[end - 1] >> 24) == 0) --end;
+        image.rowBegin[y] = begin;
+        image.rowEnd[y] = end;
+    }
+}
+
+// A texel modulated by `tint` and premultiplied with the integer steps of SDL's triangle blitter.
+uint32_t TriangleTexel(uint32_t p, const uint8_t tint[4]) {
+    const uint32_t a = (p >> 24) * tint[3] / 255;
+    uint32_t r = ((p >> 16) & 0xff) * tint[0] / 255;
+    uint32_t g = ((p >> 8) & 0xff) * tint[1] / 255;
+    uint32_t b = (p & 0xff) * tint[2] / 255;
+    if (a < 255) {
+        r = r * a / 255;
+        g = g * a / 255;
+        b = b * a / 255;
+    }
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+}  // namespace
+
+// One triangle into `image`: vertices at half-pixel precision, pixels whose centre lies inside (the
+// top-left rule decides edges), texel coordinates interpolated from the vertices' whole texels with
+// the largest ones moved one texel in, as SDL's software renderer rasterises textured triangles.
+void BakedImageCache::RasteriseTriangle(const Corner* c, int texW, int texH, const uint8_t* texels, int pitch,
+                                        const uint8_t tint[4], BakedImage& image) {
+    struct P {
+        int64_t x, y;
+    };
+    const P d[3] = {{c[0].x * 2LL, c[0].y * 2LL}, {c[1].x * 2LL, c[1].y * 2LL}, {c[2].x * 2LL, c[2].y * 2LL}};
+    auto cross = [](const P& a, const P& b, int64_t px, int64_t py) {
+        return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+    };
+    int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
+    if (area == 0) return;
+    const bool clockwise = area > 0;
+    area = area < 0 ? -area : area;
+    auto topLeft = [clockwise](const P& a, const P& b) {
+        if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+        return (a.y == b.y && b.x < a.x) || a.y < b.y;
+    };
+    int su[3] = {c[0].u, c[1].u, c[2].u}, sv[3] = {c[0].v, c[1].v, c[2].v};
+    const int maxU = std::max({su[0], su[1], su[2]}), minU = std::min({su[0], su[1], su[2]});
+    const int maxV = std::max({sv[0], sv[1], sv[2]}), minV = std::min({sv[0], sv[1], sv[2]});
+    for (int i = 0; i < 3; ++i) {
+        if (maxU > minU && su[i] == maxU) --su[i];
+        if (maxV > minV && sv[i] == maxV) --sv[i];
+    }
+    const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
+    const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+    const int rx = static_cast<int>(minX >> 1), ry = static_cast<int>(minY >> 1);
+    const int rw = static_cast<int>((maxX - minX) >> 1), rh = static_cast<int>((maxY - minY) >> 1);
+    const int64_t sign = clockwise ? 1 : -1;
+    const int64_t stepX[3] = {sign * (d[1].y - d[2].y) * 2, sign * (d[2].y - d[0].y) * 2, sign * (d[0].y - d[1].y) * 2};
+    const int64_t stepY[3] = {sign * (d[2].x - d[1].x) * 2, sign * (d[0].x - d[2].x) * 2, sign * (d[1].x - d[0].x) * 2};
+    const int64_t px = rx * 2LL + 1, py = ry * 2LL + 1;
+    int64_t row[3] = {sign * cross(d[1], d[2], px, py), sign * cross(d[2], d[0], px, py),
+                      sign * cross(d[0], d[1], px, py)};
+    const int64_t bias[3] = {topLeft(d[1], d[2]) ? 0 : -1, topLeft(d[2], d[0]) ? 0 : -1,
+                             topLeft(d[0], d[1]) ? 0 : -1};
+    const int64_t u20 = su[0] - su[2], u21 = su[1] - su[2], v20 = sv[0] - sv[2], v21 = sv[1] - sv[2];
+    for (int y = 0; y < rh; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
+        const int oy = ry + y;
+        int64_t w[3] = {row[0], row[1], row[2]};
+        for (int x = 0; x < rw; ++x, w[0] += stepX[0], w[1] += stepX[1], w[2] += stepX[2]) {
+            if (w[0] + bias[0] < 0 || w[1] + bias[1] < 0 || w[2] + bias[2] < 0) continue;
+            const int ox = rx + x;
+            if (ox < 0 || oy < 0 || ox >= image.width || oy >= image.height) continue;
+            const int tu = std::clamp(static_cast<int>((w[0] * u20 + w[1] * u21 + su[2] * area) / area), 0, texW - 1);
+            const int tv = std::clamp(static_cast<int>((w[0] * v20 + w[1] * v21 + sv[2] * area) / area), 0, texH - 1);
+            const uint32_t texel = reinterpret_cast<const uint32_t*>(texels + static_cast<ptrdiff_t>(tv) * pitch)[tu];
+            image.pixels[static_cast<size_t>(oy) * image.width + ox] = TriangleTexel(texel, tint);
+        }
+    }
+}
+
+
 
 const BakedImage& BakedImageCache::Get(SDL_Surface* source, const BlitRegion& region, int width, int height,
                                        const uint8_t tint[4], int64_t frame) {
@@ -14,7 +111,8 @@ const BakedImage& BakedImageCache::Get(SDL_Surface* source, const BlitRegion& re
         int region[4];
         int size[2];
         uint8_t tint[4];
-    } key{};
+    } key;
+    std::memset(&key, 0, sizeof key);  // padding too: the key is compared as bytes
     key.source = source;
     key.region[0] = region.x;
     key.region[1] = region.y;
@@ -40,27 +138,65 @@ const BakedImage& BakedImageCache::Get(SDL_Surface* source, const BlitRegion& re
             for (int x = 0; x < image.width; ++x) {
                 const int sx = std::clamp(region.x + (x * region.w + region.w / 2) / std::max(1, image.width),
                                           0, source->w - 1);
-                const uint32_t p = row[sx];
-                const uint32_t a = ((p >> 24) * tint[3] + 127) / 255;
-                const uint32_t r = (((p >> 16) & 0xff) * tint[0] + 127) / 255 * a / 255;
-                const uint32_t g = (((p >> 8) & 0xff) * tint[1] + 127) / 255 * a / 255;
-                const uint32_t b = ((p & 0xff) * tint[2] + 127) / 255 * a / 255;
-                image.pixels[static_cast<size_t>(y) * image.width + x] = (a << 24) | (r << 16) | (g << 8) | b;
+                image.pixels[static_cast<size_t>(y) * image.width + x] = Tinted(row[sx], tint);
             }
         }
         SDL_UnlockSurface(source);
-        image.rowBegin.assign(image.height, 0);
-        image.rowEnd.assign(image.height, 0);
-        for (int y = 0; y < image.height; ++y) {
-            const uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
-            int begin = 0, end = image.width;
-            while (begin < end && (row[begin] >> 24) == 0) ++begin;
-            while (end > begin && (row[end - 1] >> 24) == 0) --end;
-            image.rowBegin[y] = begin;
-            image.rowEnd[y] = end;
-        }
+        FindRowSpans(image);
         it = m_images.emplace(m_key, std::move(image)).first;
     }
+    it->second.lastUsed = frame;
+    return it->second;
+}
+
+const BakedImage& BakedImageCache::GetTriangles(SDL_Surface* source, const std::vector<Vec2>& points,
+                                                const std::vector<Vec2>& uvs, const uint8_t tint[4], int64_t frame,
+                                                int& x, int& y) {
+    // Whole-pixel vertices and whole texels, as SDL queues them (truncated towards zero).
+    const size_t count = std::min(points.size(), uvs.size()) / 3 * 3;
+    m_corners.resize(count);
+    int baseX = 0, baseY = 0;
+    for (size_t i = 0; i < count; ++i) {
+        Corner& c = m_corners[i];
+        c.x = static_cast<int>(points[i].x);
+        c.y = static_cast<int>(points[i].y);
+        c.u = static_cast<int>(uvs[i].x * static_cast<float>(source->w));
+        c.v = static_cast<int>(uvs[i].y * static_cast<float>(source->h));
+        baseX = i == 0 ? c.x : std::min(baseX, c.x);
+        baseY = i == 0 ? c.y : std::min(baseY, c.y);
+    }
+    x = baseX;
+    y = baseY;
+    for (Corner& c : m_corners) {
+        c.x -= baseX;
+        c.y -= baseY;
+    }
+    // Key: source, tint, then the corners relative to the base.
+    m_key.assign(reinterpret_cast<const char*>(&source), sizeof source);
+    m_key.append(reinterpret_cast<const char*>(tint), 4);
+    m_key.append(reinterpret_cast<const char*>(m_corners.data()), m_corners.size() * sizeof(Corner));
+    auto it = m_images.find(m_key);
+    if (it != m_images.end()) {
+        it->second.lastUsed = frame;
+        return it->second;
+    }
+
+    BakedImage image;
+    for (const Corner& c : m_corners) {
+        image.width = std::max(image.width, c.x);
+        image.height = std::max(image.height, c.y);
+    }
+    image.width = std::min(image.width, 16384);
+    image.height = std::min(image.height, 16384);
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+    SDL_LockSurface(source);
+    const auto* texels = static_cast<const uint8_t*>(source->pixels);
+    for (size_t t = 0; t + 2 < m_corners.size(); t += 3) {
+        RasteriseTriangle(&m_corners[t], source->w, source->h, texels, source->pitch, tint, image);
+    }
+    SDL_UnlockSurface(source);
+    FindRowSpans(image);
+    it = m_images.emplace(m_key, std::move(image)).first;
     it->second.lastUsed = frame;
     return it->second;
 }
