@@ -23,7 +23,10 @@
 #include "game/launch/BattleMgr.h"
 #include "game/launch/GameStateMgr.h"
 #include "game/sim/GateMgr.h"
+#include "game/sim/PoliceMgr.h"
+#include "game/sim/PrisonMgr.h"
 #include "game/sim/SceneMgr.h"
+#include "game/sim/ThiefMgr.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ namespace {
 //   12 SignMgr.Init                     25  GameStateMgr.SwitchState(Main)
 //   13 SettingsMgr.Init
 //
-// Steps 9-12, 14-16, 18 and 24 are not in kInitSteps yet: their managers are not built.
+// Steps 9-12, 18 and 24 are not in kInitSteps yet: their managers are not built.
 struct InitStep {
     int number;
     const char* name;
@@ -61,6 +64,9 @@ constexpr InitStep kInitSteps[] = {
     {7, "DataMgr.InitDataInfoList", [] { DataMgr::Instance().InitDataInfoList(); }},
     {8, "BattleMgr.Init", [] { BattleMgr::Instance().Init(); }},
     {13, "SettingsMgr.Init", [] { SettingsMgr::Instance().Init(); }},
+    {14, "PoliceMgr.Init", [] { PoliceMgr::Instance().Init(); }},
+    {15, "ThiefMgr.Init", [] { ThiefMgr::Instance().Init(); }},
+    {16, "PrisonMgr.Init", [] { PrisonMgr::Instance().Init(); }},
     {17, "OrnamentMgr.Init", [] { OrnamentMgr::Instance().Init(); }},
     {19, "GateMgr.InitGate, GateMgr.InitMsg",
      [] {

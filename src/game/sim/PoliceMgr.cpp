@@ -15,6 +15,9 @@
 #include "game/sim/Police.h"
 #include "game/sim/PoliceView.h"
 
+PoliceMgr::PoliceMgr() = default;
+PoliceMgr::~PoliceMgr() = default;
+
 void PoliceMgr::Init() {
     mapId = MapMgr::Instance().CurrentMapId();
     InitList();

@@ -26,6 +26,8 @@ class PoliceView;
 class PoliceMgr : public SingletonMonoBehavior<PoliceMgr> {
   public:
     static constexpr std::string_view kTypeName = "PoliceMgr";
+    PoliceMgr();
+    ~PoliceMgr() override;
     static constexpr int SKIN_KINDS = 9;
     static constexpr float SEND_INTERVAL = 2.0f;  // seconds between officers of a wave
     static constexpr float SPEEDUP_TIME = 1.7f;

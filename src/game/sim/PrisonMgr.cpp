@@ -40,6 +40,9 @@ engine::TextMesh* TextAt(engine::Node* root, std::string_view path) {
 
 }  // namespace
 
+PrisonMgr::PrisonMgr() = default;
+PrisonMgr::~PrisonMgr() = default;
+
 void PrisonMgr::Init() {
     mapId = LocalSave::GetInt(SaveKey::MapIndex, 0);
     InitCtrl();

@@ -29,6 +29,8 @@ class WorkUpdateProxy;
 class PrisonMgr : public SingletonMonoBehavior<PrisonMgr> {
   public:
     static constexpr std::string_view kTypeName = "PrisonMgr";
+    PrisonMgr();
+    ~PrisonMgr() override;
     static constexpr std::string_view PRISONER_NUM = "Prisoner_Num";
     static constexpr int WORKNUM_MAX = 64;
     static constexpr int WORKNUM_P1 = 6;

@@ -36,6 +36,9 @@ engine::Node* FindPath(const char* format, int city, int route, std::string_view
 
 }  // namespace
 
+ThiefMgr::ThiefMgr() = default;
+ThiefMgr::~ThiefMgr() = default;
+
 void ThiefMgr::Init() {
     mapId = MapMgr::Instance().CurrentMapId();
     InitMsg();

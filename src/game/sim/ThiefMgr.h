@@ -26,6 +26,8 @@ class ThiefView;
 class ThiefMgr : public SingletonMonoBehavior<ThiefMgr> {
   public:
     static constexpr std::string_view kTypeName = "ThiefMgr";
+    ThiefMgr();
+    ~ThiefMgr() override;
     static constexpr float SPEEDUP_TIME = 1.7f;  // seconds; the last second is the wind-down
 
     std::vector<std::vector<Thief*>> allThieflist;
