@@ -115,4 +115,28 @@ TEST_F(PrisonLayoutShot, EveryBuiltStationOfEachLayoutShows) {
     }
 }
 
+TEST_F(PrisonLayoutShot, BoughtUpgradeItemsShowInThePrison) {
+    const std::string empty = Shot("upgrades_none.png");
+    // Each item with a height at which it shows (a guard's chest, not the gap between his legs).
+    const std::pair<const char*, float> items[] = {{"PoliceStation", 1.2f},
+                                                   {"Light/UpgradeLight", 3.0f},
+                                                   {"Police/UpgradePolice", 3.0f},
+                                                   {"PoliceCar/UpgradeCop", 1.2f}};
+    engine::Node* upgrade = engine::CurrentScene().Find("Scene/Map0/Prison/Prison_1/UPGRADE");
+    ASSERT_NE(upgrade, nullptr);
+    for (int i = 0; i < upgrade->ChildCount(); ++i) upgrade->Child(i)->SetActive(true);
+    Frame();
+    const std::string shown = Shot("upgrades.png");
+    Pixels before(empty), after(shown);
+    const engine::Camera* view = camera->GetComponent<engine::Camera>();
+    for (const auto& [item, height] : items) {
+        engine::Node* node = upgrade->Find(item);
+        ASSERT_NE(node, nullptr) << item;
+        const engine::Vec3 s = view->WorldToScreen(node->Position() + engine::Vec3{0, height, 0});
+        const int x = static_cast<int>(s.x), y = 960 - 1 - static_cast<int>(s.y);
+        ASSERT_TRUE(x >= 0 && x < 540 && y >= 0 && y < 960) << item;
+        EXPECT_NE(before.At(x, y), after.At(x, y)) << item;
+    }
+}
+
 }  // namespace
