@@ -30,6 +30,7 @@ void BM_RenderLateGameFrame(benchmark::State& state) {
     }
     Scene scene;
     const int figures = bench_render::BuildCity(scene);
+    bench_render::WarmUp(scene);
     for (auto _ : state) {
         GameClock().Advance(1.0 / 60);
         renderer.BeginFrame();
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
         Scene scene;
         if (renderer.InitHeadless(540, 960)) {
             bench_render::BuildCity(scene, {14, 8});
-            GameClock().Advance(0.3);
+            bench_render::WarmUp(scene);
             renderer.RenderFrame(scene);
             renderer.SaveScreenshot(g_streetPng);
         }

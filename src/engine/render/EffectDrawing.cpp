@@ -34,7 +34,8 @@ void DrawParticles(WorldBatch& batch, const Particles& particles) {
     const float size = particles.Size() * left;
     const float travel = particles.Speed() * age;
     const int count = particles.BurstCount();
-    for (int i = 0; i < count; ++i) batch.AddBillboard(origin + SpreadDirection(i, count) * travel, size, color);
+    for (int i = 0; i < count; ++i)
+        batch.AddBillboard(origin + SpreadDirection(i, count) * travel, size, color);
 }
 
 void DrawTrail(WorldBatch& batch, const Trail& trail) {

@@ -436,7 +436,8 @@ void Renderer::DrawTexturedTriangles(const Sprite& sprite, const std::vector<Vec
     std::vector<SDL_Vertex> vertices(points.size() / 3 * 3);
     for (size_t i = 0; i < vertices.size(); ++i)
         vertices[i] = {{points[i].x, points[i].y}, c, {uvs[i].x, uvs[i].y}};
-    SDL_RenderGeometry(m_renderer, sprite.texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+    SDL_RenderGeometry(m_renderer, sprite.texture, vertices.data(), static_cast<int>(vertices.size()),
+                       nullptr, 0);
 }
 
 void Renderer::PushClip(const RectF& rect) {

@@ -79,8 +79,10 @@ void BakedImageCache::RasteriseTriangle(const Corner* c, int texW, int texH, con
     const int rx = static_cast<int>(minX >> 1), ry = static_cast<int>(minY >> 1);
     const int rw = static_cast<int>((maxX - minX) >> 1), rh = static_cast<int>((maxY - minY) >> 1);
     const int64_t sign = clockwise ? 1 : -1;
-    const int64_t stepX[3] = {sign * (d[1].y - d[2].y) * 2, sign * (d[2].y - d[0].y) * 2, sign * (d[0].y - d[1].y) * 2};
-    const int64_t stepY[3] = {sign * (d[2].x - d[1].x) * 2, sign * (d[0].x - d[2].x) * 2, sign * (d[1].x - d[0].x) * 2};
+    const int64_t stepX[3] = {sign * (d[1].y - d[2].y) * 2, sign * (d[2].y - d[0].y) * 2,
+                              sign * (d[0].y - d[1].y) * 2};
+    const int64_t stepY[3] = {sign * (d[2].x - d[1].x) * 2, sign * (d[0].x - d[2].x) * 2,
+                              sign * (d[1].x - d[0].x) * 2};
     const int64_t px = rx * 2LL + 1, py = ry * 2LL + 1;
     int64_t row[3] = {sign * cross(d[1], d[2], px, py), sign * cross(d[2], d[0], px, py),
                       sign * cross(d[0], d[1], px, py)};
@@ -94,15 +96,16 @@ void BakedImageCache::RasteriseTriangle(const Corner* c, int texW, int texH, con
             if (w[0] + bias[0] < 0 || w[1] + bias[1] < 0 || w[2] + bias[2] < 0) continue;
             const int ox = rx + x;
             if (ox < 0 || oy < 0 || ox >= image.width || oy >= image.height) continue;
-            const int tu = std::clamp(static_cast<int>((w[0] * u20 + w[1] * u21 + su[2] * area) / area), 0, texW - 1);
-            const int tv = std::clamp(static_cast<int>((w[0] * v20 + w[1] * v21 + sv[2] * area) / area), 0, texH - 1);
-            const uint32_t texel = reinterpret_cast<const uint32_t*>(texels + static_cast<ptrdiff_t>(tv) * pitch)[tu];
+            const int tu =
+                std::clamp(static_cast<int>((w[0] * u20 + w[1] * u21 + su[2] * area) / area), 0, texW - 1);
+            const int tv =
+                std::clamp(static_cast<int>((w[0] * v20 + w[1] * v21 + sv[2] * area) / area), 0, texH - 1);
+            const uint32_t texel =
+                reinterpret_cast<const uint32_t*>(texels + static_cast<ptrdiff_t>(tv) * pitch)[tu];
             image.pixels[static_cast<size_t>(oy) * image.width + ox] = TriangleTexel(texel, tint);
         }
     }
 }
-
-
 
 const BakedImage& BakedImageCache::Get(SDL_Surface* source, const BlitRegion& region, int width, int height,
                                        const uint8_t tint[4], int64_t frame) {
@@ -150,8 +153,8 @@ const BakedImage& BakedImageCache::Get(SDL_Surface* source, const BlitRegion& re
 }
 
 const BakedImage& BakedImageCache::GetTriangles(SDL_Surface* source, const std::vector<Vec2>& points,
-                                                const std::vector<Vec2>& uvs, const uint8_t tint[4], int64_t frame,
-                                                int& x, int& y) {
+                                                const std::vector<Vec2>& uvs, const uint8_t tint[4],
+                                                int64_t frame, int& x, int& y) {
     // Whole-pixel vertices and whole texels, as SDL queues them (truncated towards zero).
     const size_t count = std::min(points.size(), uvs.size()) / 3 * 3;
     m_corners.resize(count);

@@ -43,8 +43,9 @@ class BakedImageCache {
     // its colour modulation), so the baked image shows exactly what SDL would draw. `x`, `y`
     // receive where the image's top left goes. The image depends only on the vertices' positions
     // relative to each other, so a moved image is found again.
-    const BakedImage& GetTriangles(SDL_Surface* source, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs,
-                                   const uint8_t tint[4], int64_t frame, int& x, int& y);
+    const BakedImage& GetTriangles(SDL_Surface* source, const std::vector<Vec2>& points,
+                                   const std::vector<Vec2>& uvs, const uint8_t tint[4], int64_t frame, int& x,
+                                   int& y);
     // Drops images unused for `maxAge` frames once more than `limit` are held.
     void Trim(int64_t frame, size_t limit = 2048, int64_t maxAge = 120);
     size_t Size() const { return m_images.size(); }

@@ -201,8 +201,13 @@ void WorldBatch::AddRibbon(const RibbonPoint* points, int count, int sortingOrde
 
 void WorldBatch::AddText(Vec3 world, std::string text, float size, Color color, bool bold) {
     if (text.empty()) return;
-    m_texts.push_back({m_view.WorldToScreen(world), std::move(text), size * m_view.pixelsPerUnit, color, bold,
-                       {0.5f, 0.5f}, 0});
+    m_texts.push_back({m_view.WorldToScreen(world),
+                       std::move(text),
+                       size * m_view.pixelsPerUnit,
+                       color,
+                       bold,
+                       {0.5f, 0.5f},
+                       0});
 }
 
 void WorldBatch::AddAnchoredText(Vec3 world, std::string_view text, float size, Color color, Vec2 anchor,

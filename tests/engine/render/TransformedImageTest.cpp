@@ -62,16 +62,59 @@ struct Case {
 
 TEST_F(TransformedImageFixture, BakedRotatedAndRadialImagesMatchSdlTriangles) {
     const Case cases[] = {
-        {"rotated 20", {30.3f, 40.6f, 96, 64}, 20, {0.5f, 0.5f}, FillMethod::None, 1, 0, true, Color::White()},
-        {"rotated -130 about a corner", {100, 150, 80, 48}, -130, {0, 0}, FillMethod::None, 1, 0, true,
+        {"rotated 20",
+         {30.3f, 40.6f, 96, 64},
+         20,
+         {0.5f, 0.5f},
+         FillMethod::None,
+         1,
+         0,
+         true,
+         Color::White()},
+        {"rotated -130 about a corner",
+         {100, 150, 80, 48},
+         -130,
+         {0, 0},
+         FillMethod::None,
+         1,
+         0,
+         true,
          Color::Rgb(255, 200, 120, 200)},
-        {"radial 0.7 from the bottom", {50.5f, 80.25f, 96, 96}, 0, {0.5f, 0.5f}, FillMethod::Radial360, 0.7f, 0,
-         true, Color::White()},
-        {"radial 0.3 from the left, counter-clockwise", {40, 60, 112, 80}, 0, {0.5f, 0.5f}, FillMethod::Radial360,
-         0.3f, 3, false, Color::Rgb(120, 255, 255)},
-        {"radial 0.55 from the top, rotated 35", {40, 70, 100, 100}, 35, {0.5f, 0.5f}, FillMethod::Radial360,
-         0.55f, 2, true, Color::White()},
-        {"horizontal 0.6, rotated 15", {20, 90, 128, 64}, 15, {0.5f, 0.5f}, FillMethod::Horizontal, 0.6f, 0, true,
+        {"radial 0.7 from the bottom",
+         {50.5f, 80.25f, 96, 96},
+         0,
+         {0.5f, 0.5f},
+         FillMethod::Radial360,
+         0.7f,
+         0,
+         true,
+         Color::White()},
+        {"radial 0.3 from the left, counter-clockwise",
+         {40, 60, 112, 80},
+         0,
+         {0.5f, 0.5f},
+         FillMethod::Radial360,
+         0.3f,
+         3,
+         false,
+         Color::Rgb(120, 255, 255)},
+        {"radial 0.55 from the top, rotated 35",
+         {40, 70, 100, 100},
+         35,
+         {0.5f, 0.5f},
+         FillMethod::Radial360,
+         0.55f,
+         2,
+         true,
+         Color::White()},
+        {"horizontal 0.6, rotated 15",
+         {20, 90, 128, 64},
+         15,
+         {0.5f, 0.5f},
+         FillMethod::Horizontal,
+         0.6f,
+         0,
+         true,
          Color::White()},
     };
     for (const Case& c : cases) {
@@ -98,7 +141,8 @@ TEST_F(TransformedImageFixture, BakedRotatedAndRadialImagesMatchSdlTriangles) {
             for (int x = 0; x < 200; ++x) {
                 const auto a = reference.At(x, y), b = fast.At(x, y);
                 if (a.r + a.g + a.b > 0 || b.r + b.g + b.b > 0) ++covered;
-                if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2) ++differing;
+                if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2)
+                    ++differing;
             }
         }
         EXPECT_GT(covered, 1500) << c.name;
