@@ -72,7 +72,7 @@ using Paint = std::function<Rgba(float, float)>;
 
 class Image {
   public:
-    Image(int w, int h) : m_w(w), m_h(h), m_px(static_cast<size_t>(w * h)) {}
+    Image(int w, int h) : m_w(w), m_h(h), m_px(static_cast<size_t>(w * h), Rgba{0, 0, 0, 0}) {}
     int W() const { return m_w; }
     int H() const { return m_h; }
 
