@@ -12,10 +12,12 @@
 #include "game/core/EngineExt.h"
 #include "game/launch/Launch.h"
 #include "game/sim/SimComponents.h"
+#include "game/ui/UIWindows.h"
 
 void RegisterGameComponents() {
     RegisterCoreComponents();
     RegisterSimComponents();
+    RegisterUIWindows();
     engine::Components().Register<Launch>(std::string(Launch::kTypeName), &Launch::Load);
 }
 

@@ -1,17 +1,142 @@
 #include "game/ui/WindowMgr.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/log/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Template.h"
+#include "game/core/LocalAssetMgr.h"
+#include "game/ui/BaseWindow.h"
+#include "game/ui/UIRootTwoD.h"
 
-void WindowMgr::OpenWindowNamed(std::string_view name, const Payload&) {
-    engine::log::Info("ui", "OpenWindow " + std::string(name) + " (no window framework yet)");
+namespace {
+
+constexpr std::string_view kNullWindow = "open window fail window is null ";
+
+std::string Replace(std::string text, std::string_view marker, std::string_view value) {
+    const size_t at = text.find(marker);
+    if (at != std::string::npos) text.replace(at, marker.size(), value);
+    return text;
 }
 
-void WindowMgr::CloseWindowNamed(std::string_view name) {
-    engine::log::Info("ui", "CloseWindow " + std::string(name) + " (no window framework yet)");
+}  // namespace
+
+void WindowMgr::OpenWindow(std::string_view name, const Payload& parms) {
+    engine::log::Info("ui", "OpenWindow " + std::string(name));
+    BaseWindow* window = GetWindow(name);
+    if (window == nullptr) {
+        engine::log::Error(std::string(kNullWindow) + std::string(name));
+        return;
+    }
+    if (window->hasOpen) return;
+    const int group = window->GetWindowInfo().group;
+    if (group != 0) CloseGroup(group);
+    openList.emplace_back(name);
+    window->GetNode().SetAsLastSibling();
+    window->DoOpen(parms);
+}
+
+void WindowMgr::CloseWindow(std::string_view winName) {
+    BaseWindow* window = GetWindow(winName);
+    if (window == nullptr) {
+        engine::log::Error(std::string(kNullWindow) + std::string(winName));
+        return;
+    }
+    if (!window->hasOpen) return;
+    engine::log::Info("ui", "CloseWindow " + std::string(winName));
+    if (auto it = std::find(openList.begin(), openList.end(), winName); it != openList.end())
+        openList.erase(it);
+    window->DoClose(true);
 }
 
 void WindowMgr::CloseGroupWindow(int group) {
-    engine::log::Info("ui", "CloseGroupWindow " + std::to_string(group) + " (no window framework yet)");
+    const int closed = CloseGroup(group);
+    engine::log::Info("ui",
+                      "CloseGroupWindow " + std::to_string(group) + " closed " + std::to_string(closed));
+}
+
+int WindowMgr::CloseGroup(int group) {
+    // Closing runs the windows' own code, which may open or close others: walk a copy.
+    const std::vector<std::string> open = openList;
+    int closed = 0;
+    for (const std::string& name : open) {
+        auto it = allList.find(name);
+        if (it == allList.end() || it->second == nullptr) continue;
+        BaseWindow* window = it->second;
+        if (window->GetWindowInfo().group != group) continue;
+        window->CloseWindow();
+        ++closed;
+    }
+    return closed;
+}
+
+BaseWindow* WindowMgr::GetWindow(std::string_view name) {
+    if (auto it = allList.find(name); it != allList.end()) return it->second;
+    // The entry exists (as a failure) while the window is being made, so a window whose creation
+    // asks for itself gets nothing instead of a second copy.
+    allList.emplace(std::string(name), nullptr);
+    BaseWindow* window = InstantiateWin(name);
+    if (auto it = allList.find(name); it != allList.end()) it->second = window;
+    return window;
+}
+
+BaseWindow* WindowMgr::InstantiateWin(std::string_view winName) {
+    const std::string name(winName);
+    std::shared_ptr<const engine::NodeTemplate> prefab = LocalAssetMgr::Instance().Load_UI(name);
+    if (!prefab) {
+        engine::log::Error(Replace("无法获得窗口{0}资源！", "{0}", name));
+        return nullptr;
+    }
+    // Creating the copy runs the window's creation steps (AddClose, AddMask, InitCtrl).
+    engine::Node* node = engine::Instantiate(*prefab);
+    node->SetName("Win_" + name);
+    node->SetActive(false);
+    BaseWindow* window = node->GetComponent<BaseWindow>();
+    if (window == nullptr) {
+        engine::log::Error("预制上没有挂对应的脚本:" + name);
+        node->Destroy();
+        return nullptr;
+    }
+    WinSetParent(*window);
+    return window;
+}
+
+void WindowMgr::WinSetParent(BaseWindow& window) {
+    UIRootTwoD::Instance().SortWindow(window.GetNode(), window.GetWindowInfo().windowType);
+}
+
+void WindowMgr::ShowFloatTip(std::string_view tip) {
+    CloseWindow<FloatTip>();
+    OpenWindow<FloatTip>(Payload{tip});
+}
+
+void WindowMgr::ShowConfirm(std::string_view tip) {
+    CloseWindow<Confirm>();
+    OpenWindow<Confirm>(Payload{tip});
+}
+
+void WindowMgr::LoadingCall(LoadingCallFunc callFunc, float maxTime, float delayTime,
+                            LoadingTimeoutFunc timeoutCallFunc) {
+    // The overlay copies both callables while it opens; the pointers live for this call only.
+    OpenWindow<Loading>(Payload{&callFunc, maxTime, delayTime, timeoutCallFunc ? &timeoutCallFunc : nullptr});
+}
+
+bool WindowMgr::IsOpen(std::string_view name) const {
+    auto it = allList.find(name);
+    return it != allList.end() && it->second != nullptr && it->second->hasOpen;
+}
+
+void WindowMgr::Forget(const BaseWindow& window) {
+    for (auto it = allList.begin(); it != allList.end(); ++it) {
+        if (it->second != &window) continue;
+        std::erase(openList, it->first);
+        allList.erase(it);
+        return;
+    }
+}
+
+void WindowMgr::Reset() {
+    allList.clear();
+    openList.clear();
 }

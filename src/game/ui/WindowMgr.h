@@ -1,22 +1,43 @@
 #pragma once
-// The window manager's entry points as the game state switch calls them. There is no window
-// framework yet: every call only logs what it would do, on channel "ui". The window framework
-// replaces this file (and gives each window class its own name); the call sites stay.
+// The window manager. Every screen is a window: the node template "ui/Win_" + name whose root
+// carries the window's component (a BaseWindow) and its WindowInfo. A window's name is its class
+// name. The manager creates each window on first request, keeps it for the rest of the run,
+// opens and closes it by name, keeps the open windows of one group (other than 0) mutually
+// exclusive, and parents each window under the canvas of its layer. A name whose template could
+// not be used is remembered as failed and never loaded again.
+//
+// Callers that only open or close a window need not see its class: a forward declaration and the
+// window's WindowTypeName are enough (WindowMgr::Instance().OpenWindow<BonusWindow>()).
+//
+// Windows register their bus handlers while open. Game thread only; opening or closing from a
+// window's own callbacks is allowed (group closing walks a copy of the open list).
 
+#include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/core/Payload.h"
 #include "game/core/Singleton.h"
+#include "game/ui/LoadingCallEnt.h"
+
+class BaseWindow;
+
+// A window class's name, as its template "ui/Win_<name>" and the log know it. Each window class
+// (or a caller that only forward-declares it) specialises this once.
+template <class T>
+struct WindowTypeName;
 
 // The full-screen windows of the game states.
 class LoadingWindow;
 class MainWindow;
 class BattleWindow;
 class GameOverWindow;
+// The common windows WindowMgr opens itself.
+class Loading;
+class FloatTip;
+class Confirm;
 
-// A window class's name, as its template "ui/Win_<name>" and the log know it.
-template <class T>
-struct WindowTypeName;
 template <>
 struct WindowTypeName<LoadingWindow> {
     static constexpr std::string_view value = "LoadingWindow";
@@ -33,23 +54,75 @@ template <>
 struct WindowTypeName<GameOverWindow> {
     static constexpr std::string_view value = "GameOverWindow";
 };
+template <>
+struct WindowTypeName<Loading> {
+    static constexpr std::string_view value = "Loading";
+};
+template <>
+struct WindowTypeName<FloatTip> {
+    static constexpr std::string_view value = "FloatTip";
+};
+template <>
+struct WindowTypeName<Confirm> {
+    static constexpr std::string_view value = "Confirm";
+};
 
 class WindowMgr : public Singleton<WindowMgr> {
   public:
+    // Nothing to set up or tear down: the manager is made on first use.
+    void Init() {}
+    void Clear() {}
+
+    // Opens the window named after T with `parms` (none: an empty list). An open window is left
+    // as it is: its parameters are not delivered again.
     template <class T>
     void OpenWindow(const Payload& parms = {}) {
-        OpenWindowNamed(WindowTypeName<T>::value, parms);
+        OpenWindow(WindowTypeName<T>::value, parms);
     }
+    void OpenWindow(std::string_view name, const Payload& parms = {});
     template <class T>
     void CloseWindow() {
-        CloseWindowNamed(WindowTypeName<T>::value);
+        CloseWindow(WindowTypeName<T>::value);
     }
+    // Creates the window when needed; closes it when open, else nothing.
+    void CloseWindow(std::string_view winName);
     // Closes every open window whose group is `group`.
     void CloseGroupWindow(int group);
+
+    // The window, created (hidden) on first request; null when its creation failed, then or before.
+    BaseWindow* GetWindow(std::string_view name);
+    // Creation steps: copy of the template named "Win_" + name, hidden, with its window component,
+    // parented under its canvas. Null (error logged) when the template or the component is missing.
+    BaseWindow* InstantiateWin(std::string_view winName);
+    void WinSetParent(BaseWindow& window);
+
+    // Replaces any tip on screen with `tip` (FloatTip).
+    void ShowFloatTip(std::string_view tip);
+    // Replaces any open message box with one showing `tip` (Confirm).
+    void ShowConfirm(std::string_view tip);
+    // Opens the wait overlay (Loading) around `callFunc`, which runs at once and must finish the
+    // record it gets; the overlay shows after `delayTime` seconds and gives up after `maxTime`
+    // more, then calls `timeoutCallFunc` when given. Ignored while the overlay is already open
+    // (the operation is not run).
+    void LoadingCall(LoadingCallFunc callFunc, float maxTime = 10, float delayTime = 1,
+                     LoadingTimeoutFunc timeoutCallFunc = {});
+
+    bool IsOpen(std::string_view name) const;
+    // Names of the open windows, in opening order.
+    const std::vector<std::string>& OpenList() const { return openList; }
+
+    // A window's node was destroyed (scene cleared): forget it, so its name is created afresh.
+    void Forget(const BaseWindow& window);
+    // Forgets every window and every failed name (tests; the windows' nodes are not touched).
+    void Reset();
 
   private:
     friend class Singleton<WindowMgr>;
     WindowMgr() = default;
-    void OpenWindowNamed(std::string_view name, const Payload& parms);
-    void CloseWindowNamed(std::string_view name);
+    // CloseGroupWindow without its log line (an opening window's group); returns how many closed.
+    int CloseGroup(int group);
+
+    // Window by name; a name that failed maps to null.
+    std::map<std::string, BaseWindow*, std::less<>> allList;
+    std::vector<std::string> openList;
 };

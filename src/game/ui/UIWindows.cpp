@@ -1,0 +1,25 @@
+#include "game/ui/UIWindows.h"
+
+#include <string>
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/UIComponents.h"
+#include "game/ui/Confirm.h"
+#include "game/ui/FloatTip.h"
+#include "game/ui/Loading.h"
+#include "game/ui/LoadingWindow.h"
+#include "game/ui/MainWindow.h"
+#include "game/ui/UIRootTwoD.h"
+#include "game/ui/WindowInfo.h"
+
+void RegisterUIWindows() {
+    engine::RegisterUIComponents();
+    engine::ComponentRegistry& registry = engine::Components();
+    registry.Register<WindowInfo>(std::string(WindowInfo::kTypeName), &WindowInfo::Load);
+    registry.Register<UIRootTwoD>(std::string(UIRootTwoD::kTypeName), &UIRootTwoD::Load);
+    registry.Register<LoadingWindow>(std::string(LoadingWindow::kTypeName));
+    registry.Register<MainWindow>(std::string(MainWindow::kTypeName));
+    registry.Register<Loading>(std::string(Loading::kTypeName));
+    registry.Register<FloatTip>(std::string(FloatTip::kTypeName));
+    registry.Register<Confirm>(std::string(Confirm::kTypeName));
+}
