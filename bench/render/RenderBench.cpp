@@ -1,5 +1,6 @@
-// Renderer benchmarks into the 540×960 software surface: the world pass of a busy late-game city,
-// and a UI frame of 200 texts and 300 images through the 2-D API. Pass --png=FILE to also write
+// Renderer benchmarks into the 540×960 software surface: the world pass of a busy late-game city
+// (figures posed by their animators, particles, trails and 3-D texts), and a UI frame of 200 texts
+// and 300 images (some rotated or radially filled) through the 2-D API. Pass --png=FILE to also write
 // one frame of the city (--ui-png=FILE: the UI frame, --street-png=FILE: a quiet street) for looking at.
 
 #include <SDL.h>

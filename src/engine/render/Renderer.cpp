@@ -408,6 +408,20 @@ void Renderer::DrawNineSlice(const Sprite& sprite, const RectF& dest, const Slic
 void Renderer::DrawTriangles(const std::vector<Vec2>& points, Color color) {
     if (!m_renderer || points.size() < 3 || color.a <= 0) return;
     const SDL_Color c = ToSdl(color);
+    if (c.a < 255 && m_surface && m_surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
+        // Headless translucent triangles: blended straight into the surface.
+        const uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
+        const RectF clip = CurrentClip();
+        const int cx0 = static_cast<int>(std::floor(clip.x)), cy0 = static_cast<int>(std::floor(clip.y));
+        const BlitRegion clipRegion{cx0, cy0, static_cast<int>(std::ceil(clip.x + clip.w)) - cx0,
+                                    static_cast<int>(std::ceil(clip.y + clip.h)) - cy0};
+        SDL_RenderFlush(m_renderer);
+        SDL_LockSurface(m_surface);
+        for (size_t i = 0; i + 2 < points.size(); i += 3)
+            BlendTriangle(m_surface, &points[i], rgba, clipRegion);
+        SDL_UnlockSurface(m_surface);
+        return;
+    }
     std::vector<SDL_Vertex> vertices(points.size() / 3 * 3);
     for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = {{points[i].x, points[i].y}, c, {0, 0}};
     SDL_SetRenderDrawBlendMode(m_renderer, c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);

@@ -45,17 +45,16 @@ uint32_t TriangleTexel(uint32_t p, const uint8_t tint[4]) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-}  // namespace
-
-// One triangle into `image`: vertices at half-pixel precision, pixels whose centre lies inside (the
-// top-left rule decides edges), texel coordinates interpolated from the vertices' whole texels with
-// the largest ones moved one texel in, as SDL's software renderer rasterises textured triangles.
-void BakedImageCache::RasteriseTriangle(const Corner* c, int texW, int texH, const uint8_t* texels, int pitch,
-                                        const uint8_t tint[4], BakedImage& image) {
+// Calls covered(x, y, w0, w1, area) for every pixel of the triangle with whole-pixel corners
+// (cx, cy) that SDL's software renderer covers: corners at half-pixel precision, pixel centres
+// inside, the top-left rule on edges. w0, w1 (and area - w0 - w1) are the pixel's barycentric
+// weights times `area`.
+template <class Covered>
+void ForEachCoveredPixel(const int cx[3], const int cy[3], Covered&& covered) {
     struct P {
         int64_t x, y;
     };
-    const P d[3] = {{c[0].x * 2LL, c[0].y * 2LL}, {c[1].x * 2LL, c[1].y * 2LL}, {c[2].x * 2LL, c[2].y * 2LL}};
+    const P d[3] = {{cx[0] * 2LL, cy[0] * 2LL}, {cx[1] * 2LL, cy[1] * 2LL}, {cx[2] * 2LL, cy[2] * 2LL}};
     auto cross = [](const P& a, const P& b, int64_t px, int64_t py) {
         return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
     };
@@ -67,13 +66,6 @@ void BakedImageCache::RasteriseTriangle(const Corner* c, int texW, int texH, con
         if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
         return (a.y == b.y && b.x < a.x) || a.y < b.y;
     };
-    int su[3] = {c[0].u, c[1].u, c[2].u}, sv[3] = {c[0].v, c[1].v, c[2].v};
-    const int maxU = std::max({su[0], su[1], su[2]}), minU = std::min({su[0], su[1], su[2]});
-    const int maxV = std::max({sv[0], sv[1], sv[2]}), minV = std::min({sv[0], sv[1], sv[2]});
-    for (int i = 0; i < 3; ++i) {
-        if (maxU > minU && su[i] == maxU) --su[i];
-        if (maxV > minV && sv[i] == maxV) --sv[i];
-    }
     const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
     const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
     const int rx = static_cast<int>(minX >> 1), ry = static_cast<int>(minY >> 1);
@@ -88,23 +80,57 @@ void BakedImageCache::RasteriseTriangle(const Corner* c, int texW, int texH, con
                       sign * cross(d[0], d[1], px, py)};
     const int64_t bias[3] = {topLeft(d[1], d[2]) ? 0 : -1, topLeft(d[2], d[0]) ? 0 : -1,
                              topLeft(d[0], d[1]) ? 0 : -1};
-    const int64_t u20 = su[0] - su[2], u21 = su[1] - su[2], v20 = sv[0] - sv[2], v21 = sv[1] - sv[2];
     for (int y = 0; y < rh; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
-        const int oy = ry + y;
         int64_t w[3] = {row[0], row[1], row[2]};
         for (int x = 0; x < rw; ++x, w[0] += stepX[0], w[1] += stepX[1], w[2] += stepX[2]) {
             if (w[0] + bias[0] < 0 || w[1] + bias[1] < 0 || w[2] + bias[2] < 0) continue;
-            const int ox = rx + x;
-            if (ox < 0 || oy < 0 || ox >= image.width || oy >= image.height) continue;
-            const int tu =
-                std::clamp(static_cast<int>((w[0] * u20 + w[1] * u21 + su[2] * area) / area), 0, texW - 1);
-            const int tv =
-                std::clamp(static_cast<int>((w[0] * v20 + w[1] * v21 + sv[2] * area) / area), 0, texH - 1);
-            const uint32_t texel =
-                reinterpret_cast<const uint32_t*>(texels + static_cast<ptrdiff_t>(tv) * pitch)[tu];
-            image.pixels[static_cast<size_t>(oy) * image.width + ox] = TriangleTexel(texel, tint);
+            covered(rx + x, ry + y, w[0], w[1], area);
         }
     }
+}
+
+}  // namespace
+
+// One triangle into `image`, texel coordinates interpolated from the corners' whole texels with the
+// largest ones moved one texel in, as SDL's software renderer rasterises textured triangles.
+void BakedImageCache::RasteriseTriangle(const Corner* c, int texW, int texH, const uint8_t* texels, int pitch,
+                                        const uint8_t tint[4], BakedImage& image) {
+    const int cx[3] = {c[0].x, c[1].x, c[2].x}, cy[3] = {c[0].y, c[1].y, c[2].y};
+    int su[3] = {c[0].u, c[1].u, c[2].u}, sv[3] = {c[0].v, c[1].v, c[2].v};
+    const int maxU = std::max({su[0], su[1], su[2]}), minU = std::min({su[0], su[1], su[2]});
+    const int maxV = std::max({sv[0], sv[1], sv[2]}), minV = std::min({sv[0], sv[1], sv[2]});
+    for (int i = 0; i < 3; ++i) {
+        if (maxU > minU && su[i] == maxU) --su[i];
+        if (maxV > minV && sv[i] == maxV) --sv[i];
+    }
+    const int64_t u20 = su[0] - su[2], u21 = su[1] - su[2], v20 = sv[0] - sv[2], v21 = sv[1] - sv[2];
+    ForEachCoveredPixel(cx, cy, [&](int x, int y, int64_t w0, int64_t w1, int64_t area) {
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
+        const int tu = std::clamp(static_cast<int>((w0 * u20 + w1 * u21 + su[2] * area) / area), 0, texW - 1);
+        const int tv = std::clamp(static_cast<int>((w0 * v20 + w1 * v21 + sv[2] * area) / area), 0, texH - 1);
+        const uint32_t texel =
+            reinterpret_cast<const uint32_t*>(texels + static_cast<ptrdiff_t>(tv) * pitch)[tu];
+        image.pixels[static_cast<size_t>(y) * image.width + x] = TriangleTexel(texel, tint);
+    });
+}
+
+void BlendTriangle(SDL_Surface* target, const Vec2 points[3], const uint8_t rgba[4], const BlitRegion& clip) {
+    const int cx[3] = {static_cast<int>(points[0].x), static_cast<int>(points[1].x),
+                       static_cast<int>(points[2].x)};
+    const int cy[3] = {static_cast<int>(points[0].y), static_cast<int>(points[1].y),
+                       static_cast<int>(points[2].y)};
+    const int x0 = std::max(clip.x, 0), y0 = std::max(clip.y, 0);
+    const int x1 = std::min(clip.x + clip.w, target->w), y1 = std::min(clip.y + clip.h, target->h);
+    const uint32_t a = rgba[3], keep = 255 - a;
+    const uint32_t r = rgba[0] * a / 255, g = rgba[1] * a / 255, b = rgba[2] * a / 255;
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    ForEachCoveredPixel(cx, cy, [&](int x, int y, int64_t, int64_t, int64_t) {
+        if (x < x0 || y < y0 || x >= x1 || y >= y1) return;
+        uint32_t& d = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * target->pitch)[x];
+        const uint32_t dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff;
+        d = 0xff000000u | ((r + keep * dr / 255) << 16) | ((g + keep * dg / 255) << 8) |
+            (b + keep * db / 255);
+    });
 }
 
 const BakedImage& BakedImageCache::Get(SDL_Surface* source, const BlitRegion& region, int width, int height,

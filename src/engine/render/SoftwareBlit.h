@@ -62,6 +62,11 @@ class BakedImageCache {
     std::string m_key;
 };
 
+// Blends a flat triangle (output pixels; colour components 0..255, not premultiplied) into an
+// XRGB8888 surface inside `clip`, over the pixels SDL's software renderer covers. SDL blends each
+// translucent triangle through a temporary surface of its own, which dominates for small effects.
+void BlendTriangle(SDL_Surface* target, const Vec2 points[3], const uint8_t rgba[4], const BlitRegion& clip);
+
 // Blends `image` with its top left at (x, y) into an XRGB8888 surface, inside `clip`.
 void BlitBaked(SDL_Surface* target, const BakedImage& image, int x, int y, const BlitRegion& clip);
 

@@ -279,14 +279,24 @@ void WorldBatch::Flush(Renderer& renderer) {
             ++v;
         }
     }
-    // Runs of opaque and of translucent triangles, each in one call, in sorted order.
+    // Opaque runs in one call each, in sorted order; translucent triangles between them go through
+    // the renderer's blended triangles, one call per run of one colour.
     const int total = static_cast<int>(m_vertices.size());
     for (int begin = 0; begin < total;) {
-        const bool blended = m_vertices[begin].color.a < 255;
+        const SDL_Color first = m_vertices[begin].color;
+        const bool blended = first.a < 255;
         int end = begin + 3;
-        while (end < total && (m_vertices[end].color.a < 255) == blended) end += 3;
-        SDL_SetRenderDrawBlendMode(sdl, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(sdl, nullptr, m_vertices.data() + begin, end - begin, nullptr, 0);
+        if (blended) {
+            while (end < total && std::memcmp(&m_vertices[end].color, &first, sizeof first) == 0) end += 3;
+            m_points.clear();
+            for (int i = begin; i < end; ++i)
+                m_points.push_back({m_vertices[i].position.x, m_vertices[i].position.y});
+            renderer.DrawTriangles(m_points, Color::Rgb(first.r, first.g, first.b, first.a));
+        } else {
+            while (end < total && m_vertices[end].color.a == 255) end += 3;
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(sdl, nullptr, m_vertices.data() + begin, end - begin, nullptr, 0);
+        }
         begin = end;
     }
     DrawTexts(renderer);

@@ -4,11 +4,11 @@
 // ribbons and texts to the batch; the batch projects them with the frame's WorldView, culls back
 // faces and what lies off screen, clips what reaches past a guard band around the output (SDL's
 // software rasteriser misdraws far off-screen vertices), sorts by sorting order and then back to
-// front, and draws the triangles with one colour per face in as few SDL_RenderGeometry calls as
-// the order allows: opaque runs without blending (the software renderer's fast path), translucent
-// effect triangles (billboards, bands and ribbons whose colour alpha is below 1) blended in their
-// place in the order. Meshes are opaque: their colour alpha is ignored. Texts are drawn after the
-// geometry, farthest first.
+// front, and draws the triangles with one colour per face in as few calls as the order allows:
+// opaque runs in one SDL_RenderGeometry call without blending (the software renderer's fast path),
+// translucent effect triangles (billboards, bands and ribbons whose colour alpha is below 1)
+// blended in their place in the order through Renderer::DrawTriangles. Meshes are opaque: their colour alpha
+// is ignored. Texts are drawn after the geometry, farthest first.
 //
 // While DrawScene draws a drawable, GoldLook() gives the gold colour of the nearest enabled
 // MaterialSwitch on the drawable's node or an ancestor, when that switch is gold.
@@ -127,6 +127,7 @@ class WorldBatch {
     std::vector<WorldText> m_texts;
     std::vector<std::pair<uint64_t, uint32_t>> m_order;  // scratch: sort key, triangle index
     std::vector<SDL_Vertex> m_vertices;                  // scratch: what SDL_RenderGeometry draws
+    std::vector<Vec2> m_points;                          // scratch: one run of translucent triangles
     std::vector<Entry> m_entries;                        // scratch: what DrawScene draws
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "engine/render/Renderer.h"
@@ -181,4 +182,40 @@ TEST_F(TransformedImageFixture, ChangedAngleOrFillIsBakedAgainAndClipApplies) {
     EXPECT_FALSE(lit(80, 190));   // but not the top left
     EXPECT_FALSE(lit(120, 260));  // below the clip
     EXPECT_FALSE(lit(80, 260));
+}
+
+TEST_F(TransformedImageFixture, TranslucentTrianglesBlendOverTheSamePixelsAsSdl) {
+    // A fan and a thin sliver at fractional positions, half transparent, over a two-colour ground.
+    const std::vector<Vec2> points{{20.4f, 30.7f}, {150.2f, 60.1f}, {70.9f, 180.3f},
+                                   {20.4f, 30.7f}, {70.9f, 180.3f}, {10.5f, 120.8f},
+                                   {160, 200},     {163.5f, 290},   {150.2f, 230.6f}};
+    const Color color = Color::Rgb(250, 120, 30, 140);
+    auto ground = [&] {
+        renderer.BeginFrame();
+        renderer.FillRect({0, 0, 100, 300}, Color::Rgb(0, 60, 200));
+        renderer.FillRect({100, 0, 100, 300}, Color::Rgb(230, 230, 230));
+    };
+    ground();
+    std::vector<SDL_Vertex> vertices;
+    const SDL_Color c{250, 120, 30, 140};
+    for (Vec2 p : points) vertices.push_back({{p.x, p.y}, c, {0, 0}});
+    SDL_SetRenderDrawBlendMode(renderer.Handle(), SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer.Handle(), nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                       nullptr, 0);
+    renderer.EndFrame();
+    Png reference(Shot("sdl.png"));
+    ground();
+    renderer.DrawTriangles(points, color);
+    renderer.EndFrame();
+    Png fast(Shot("fast.png"));
+    int blended = 0, differing = 0;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const auto a = reference.At(x, y), b = fast.At(x, y);
+            if (a.r > 100 && a.r < 230) ++blended;
+            if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2) ++differing;
+        }
+    }
+    EXPECT_GT(blended, 5000);
+    EXPECT_EQ(differing, 0);
 }

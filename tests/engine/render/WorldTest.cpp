@@ -192,3 +192,35 @@ TEST_F(WorldFixture, FigurePoseChangesWithItsStateAndGateOpensOverOneSecond) {
     Png open(Shot("open.png"));
     EXPECT_LT(open.At(ex, ey).r, 30);
 }
+
+TEST(WorldViewMapping, ViewsWithoutACameraComponentProjectLikeACameraPlacedThere) {
+    // A scene whose "Main Camera" node has no Camera, and a scene with a real one at the same place.
+    Scene bare, equipped;
+    Node* bareNode = bare.CreateNode("Main Camera");
+    bareNode->SetPosition({3, 30, -25});
+    bareNode->SetLocalEulerAngles({50, 10, 0});
+    Node* cameraNode = equipped.CreateNode("Eye");
+    cameraNode->SetPosition({3, 30, -25});
+    cameraNode->SetLocalEulerAngles({50, 10, 0});
+    auto* camera = cameraNode->AddComponent<Camera>();
+    camera->SetOrthographicSize(12);
+    const WorldView a = ViewForScene(bare, 320, 480, 12);
+    const WorldView b = ViewForScene(equipped, 320, 480, 99);  // the camera's own size wins
+    for (Vec3 p : {Vec3{0, 0, 0}, Vec3{5, 2, 7}, Vec3{-40, 0, 60}}) {
+        const Vec3 sa = a.WorldToScreen(p), sb = b.WorldToScreen(p),
+                   sc = camera->WorldToScreen(p, {320, 480});
+        EXPECT_NEAR(sa.x, sb.x, 0.01);
+        EXPECT_NEAR(sa.y, sb.y, 0.01);
+        EXPECT_NEAR(sa.z, sb.z, 0.001);
+        EXPECT_NEAR(sb.x, sc.x, 0.01);
+        EXPECT_NEAR(sb.y, 480 - sc.y, 0.01);
+    }
+    // The camera position is the output's centre; one unit up the view is 480 / 24 pixels higher.
+    const Vec3 centre = b.WorldToScreen(cameraNode->Position());
+    EXPECT_NEAR(centre.x, 160, 0.01);
+    EXPECT_NEAR(centre.y, 240, 0.01);
+    EXPECT_NEAR(b.pixelsPerUnit, 20, 0.001);
+    const Vec3 above = b.WorldToScreen(cameraNode->Position() + cameraNode->Up());
+    EXPECT_NEAR(above.y, 220, 0.01);
+    EXPECT_NEAR(Dot(b.forward, cameraNode->Forward()), 1, 1e-4);
+}
