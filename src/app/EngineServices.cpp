@@ -10,6 +10,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/UIComponents.h"
+#include "engine/ui/UISystem.h"
 
 namespace app {
 
@@ -19,6 +21,7 @@ void RegisterEngineComponents() {
     engine::RegisterAnimComponents();
     engine::RegisterNavComponents();
     engine::RegisterRenderComponents();
+    engine::RegisterUIComponents();
 }
 
 bool StartEngineServices(const ServiceOptions& options) {
@@ -35,6 +38,7 @@ bool StartEngineServices(const ServiceOptions& options) {
 }
 
 void StopEngineServices() {
+    engine::UI().Uninstall();
     engine::GetApp().ClearStages();
     engine::Tweens().Clear();
     engine::GetRenderer().Shutdown();
