@@ -54,7 +54,8 @@ class Figure : public WorldDrawable {
     FigureMotion Motion() const { return m_motion; }
     // The motion drawn now: from the Animator when there is one, handcuffs included.
     FigureMotion ShownMotion() const;
-    // Walk motions become the handcuffed walk while set (the arrest layers).
+    // While set (or an animator's arrest layers weigh in), walking and running become the handcuffed
+    // walk and standing keeps the wrists together in front.
     bool Handcuffed() const { return m_handcuffed; }
     void SetHandcuffed(bool handcuffed) { m_handcuffed = handcuffed; }
     // Height of a person, or of a gate wing, in the node's local units.

@@ -108,6 +108,7 @@ class Renderer {
     void DrawNineSlice(const Sprite& sprite, const RectF& dest, const SliceBorder& border,
                        Color color = Color::White(), float borderScale = 1);
     // Triangles in output pixels, one colour, no texture (the world pass and radial fills use it).
+    // Headless, translucent ones are blended straight into the surface over the pixels SDL covers.
     void DrawTriangles(const std::vector<Vec2>& points, Color color);
     // Clip rects nest: each push intersects with the current one.
     void PushClip(const RectF& rect);
