@@ -34,7 +34,7 @@ engine::Node* FindRouteNode(int city, int route, const char* leaf) {
 }  // namespace
 
 engine::Node* Police::RoutePoint(int point) const {
-    char leaf[16];
+    char leaf[32];
     std::snprintf(leaf, sizeof leaf, "Walk/point%d", point);
     return FindRouteNode(mapId, index, leaf);
 }

@@ -112,9 +112,13 @@ void PoliceMgr::SendOne(int city) {
 Police* PoliceMgr::GetPolice(int index, int city) {
     Police* officer = nullptr;
     if (!policePool.empty()) {
-        officer = policePool.front();
+        // An officer of the same city first: it stays in that city's crowd.
+        auto pick = std::find_if(policePool.begin(), policePool.end(),
+                                 [city](Police* p) { return p->mapId == city; });
+        if (pick == policePool.end()) pick = policePool.begin();
+        officer = *pick;
+        policePool.erase(pick);
         officer->ReUse(index, city);
-        policePool.erase(policePool.begin());
     } else {
         m_owned.push_back(std::make_unique<Police>(index, city));
         officer = m_owned.back().get();

@@ -257,9 +257,13 @@ void PrisonMgr::ReducePrisoner(int number, int city) {
 Prisoner* PrisonMgr::GetPrisoner(int id, int city, int layout) {
     Prisoner* prisoner = nullptr;
     if (!prisonerPool.empty()) {
-        prisoner = prisonerPool.front();
+        // A prisoner of the same city first: it stays in that city's crowd.
+        auto pick = std::find_if(prisonerPool.begin(), prisonerPool.end(),
+                                 [city](Prisoner* p) { return p->mapId == city; });
+        if (pick == prisonerPool.end()) pick = prisonerPool.begin();
+        prisoner = *pick;
+        prisonerPool.erase(pick);
         prisoner->ReUse(id, city, layout);
-        prisonerPool.erase(prisonerPool.begin());
     } else {
         m_owned.push_back(std::make_unique<Prisoner>(id, city, layout));
         prisoner = m_owned.back().get();

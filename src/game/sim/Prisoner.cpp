@@ -96,7 +96,7 @@ int Prisoner::CurrentLayout() const {
 }
 
 engine::Node* Prisoner::LeavePoint() const {
-    char leaf[16];
+    char leaf[32];
     std::snprintf(leaf, sizeof leaf, "leave%d", CurrentLayout());
     return PrisonPoint(mapId, leaf);
 }
@@ -236,8 +236,11 @@ void Prisoner::CreateGoldOrExp(engine::Vec3 pos) {
     engine::Node* text =
         ObjectPool::Instance().Get("", "GoldOrExp", pos, engine::CurrentScene().Find("OtherMgr"), false);
     if (!text) return;
-    if (auto* mesh = text->GetComponent<engine::TextMesh>())
-        mesh->SetText("+" + GetMoney().To3LengthString());
+    if (auto* mesh = text->GetComponent<engine::TextMesh>()) {
+        std::string label = GetMoney().To3LengthString();
+        label.insert(label.begin(), '+');
+        mesh->SetText(std::move(label));
+    }
     engine::Tweens().MoveY(text, kGoldTextHeight, 1.0f).OnComplete([text] {
         ObjectPool::Instance().Recycle(text, false);
     });

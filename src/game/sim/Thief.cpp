@@ -247,8 +247,11 @@ void Thief::CreateGoldOrExp(engine::Vec3 pos) {
     engine::Node* text =
         ObjectPool::Instance().Get("", "GoldOrExp", pos, engine::CurrentScene().Find("OtherMgr"), false);
     if (!text) return;
-    if (auto* mesh = text->GetComponent<engine::TextMesh>())
-        mesh->SetText("+" + GetMoney().To3LengthString());
+    if (auto* mesh = text->GetComponent<engine::TextMesh>()) {
+        std::string label = GetMoney().To3LengthString();
+        label.insert(label.begin(), '+');
+        mesh->SetText(std::move(label));
+    }
     engine::Tweens().MoveY(text, kGoldTextHeight, kGoldTextTime).OnComplete([text] {
         ObjectPool::Instance().Recycle(text, false);
     });

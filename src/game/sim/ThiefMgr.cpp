@@ -112,9 +112,13 @@ Thief* ThiefMgr::GetThief(engine::Vec3 pos, engine::Node* target, int random, in
                           std::string_view name, int city, float effect) {
     Thief* thief = nullptr;
     if (!thiefPool.empty()) {
-        thief = thiefPool.front();
+        // A thief of the same city first: it stays in that city's crowd, which costs nothing.
+        auto pick =
+            std::find_if(thiefPool.begin(), thiefPool.end(), [city](Thief* t) { return t->mapId == city; });
+        if (pick == thiefPool.end()) pick = thiefPool.begin();
+        thief = *pick;
+        thiefPool.erase(pick);
         thief->ReUse(pos, target, random, index, name, city, effect);
-        thiefPool.erase(thiefPool.begin());
     } else {
         m_owned.push_back(std::make_unique<Thief>(pos, target, random, index, name, city, effect));
         thief = m_owned.back().get();
