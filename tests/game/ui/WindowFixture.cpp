@@ -26,7 +26,7 @@ std::vector<std::string>& Trace() {
 template <char Id>
 void Probe<Id>::InitCtrl() {
     Step("InitCtrl");
-    if (engine::Node* go = this->GetNode().Find("btnGo")) {
+    if (engine::Node* go = this->GetNode().Find("panel/btnGo")) {
         if (auto* button = go->template GetComponent<engine::Button>())
             button->OnClick().AddListener([this] { ++clicks; });
     }

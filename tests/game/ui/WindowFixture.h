@@ -32,7 +32,7 @@ struct WindowTypeName<Probe<Id>> {
     static constexpr std::string_view value{chars, 6};
 };
 
-// A window that logs its steps; its template (Win_Probe<Id>.json) holds a button "btnGo" whose
+// A window that logs its steps; its template (Win_Probe<Id>.json) holds a button "panel/btnGo" whose
 // clicks it counts, and for ProbeI an input field "inputEmail".
 template <char Id>
 class Probe : public BaseWindowWrapper<Probe<Id>> {
