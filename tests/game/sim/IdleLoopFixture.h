@@ -26,12 +26,17 @@
 #include "game/sim/Prison.h"
 #include "game/sim/PrisonMgr.h"
 #include "game/sim/Prisoner.h"
+#include "game/sim/PrisonerView.h"
 #include "game/sim/SceneMgr.h"
 #include "game/sim/Thief.h"
 #include "game/sim/ThiefMgr.h"
 #include "game/sim/ThiefView.h"
 #include "game/sim/TutorialType.h"
 #include "game/sim/WorkUpdateProxy.h"
+
+inline float GroundDistance(engine::Vec3 a, engine::Vec3 b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
+}
 
 class IdleLoopFixture : public SimFixture {
   protected:
