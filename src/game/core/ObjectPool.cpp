@@ -28,13 +28,42 @@ engine::Node* ObjectPool::GetTrans() {
     return poolTrans;
 }
 
+namespace {
+
+// "<name>(Clone)", built on the stack for the usual short template names so that taking a parked
+// node allocates nothing.
+class PoolName {
+  public:
+    explicit PoolName(std::string_view name) {
+        constexpr std::string_view suffix = "(Clone)";
+        if (name.size() + suffix.size() <= sizeof(m_buffer)) {
+            name.copy(m_buffer, name.size());
+            suffix.copy(m_buffer + name.size(), suffix.size());
+            m_view = std::string_view(m_buffer, name.size() + suffix.size());
+        } else {
+            m_long = std::string(name) + std::string(suffix);
+            m_view = m_long;
+        }
+    }
+    std::string_view View() const { return m_view; }
+
+  private:
+    char m_buffer[96];
+    std::string m_long;
+    std::string_view m_view;
+};
+
+}  // namespace
+
 engine::Node* ObjectPool::Get(std::string_view path, std::string_view name, engine::Node* parentTrans,
                               bool isReset) {
-    const std::string poolName = std::string(name) + "(Clone)";
+    const PoolName pooled(name);
+    const std::string_view poolName = pooled.View();
     engine::Node* node = nullptr;
     if (auto it = poolDic.find(poolName); it != poolDic.end() && !it->second.empty()) {
+        // Oldest parked first. Lists are short, and erasing from a vector never allocates.
         node = it->second.front();
-        it->second.pop_front();
+        it->second.erase(it->second.begin());
         WatchOf(*node).parked = false;
         node->SetParent(parentTrans, false);
     } else {
@@ -50,7 +79,7 @@ engine::Node* ObjectPool::Get(std::string_view path, std::string_view name, engi
         node = engine::Instantiate(*templateIt->second, parentTrans);
         WatchOf(*node);
     }
-    node->SetName(poolName);
+    if (node->Name() != poolName) node->SetName(std::string(poolName));
     if (isReset) {
         node->SetLocalPosition({});
         node->SetLocalRotation({});

@@ -5,11 +5,11 @@
 // Get draws from (oldest parked first). Parked nodes hang inactive under the root node "Pool".
 // A node that is destroyed anyway leaves the pool with it (a small watch component tells the pool).
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
@@ -26,7 +26,7 @@ class ObjectPool : public Singleton<ObjectPool> {
     static constexpr std::string_view POOL_NODE_NAME = "Pool";
 
     // Parked nodes by pool name, oldest first.
-    std::map<std::string, std::deque<engine::Node*>, std::less<>> poolDic;
+    std::map<std::string, std::vector<engine::Node*>, std::less<>> poolDic;
     // Templates loaded by Get, by template name.
     std::map<std::string, std::shared_ptr<const engine::NodeTemplate>, std::less<>> goDic;
 

@@ -67,7 +67,8 @@ bool GateMgr::ValidCity(int mapId) const {
 void GateMgr::OnAddPrisoner(const Payload& objs) {
     const int mapId = objs.Get<int>(0);
     if (!ValidCity(mapId) || isEnterOpen[mapId]) return;
-    SetTriggerByList({leftEnterList[mapId], rightEnterList[mapId]}, "Open");
+    engine::Animator* const wings[] = {leftEnterList[mapId], rightEnterList[mapId]};
+    SetTriggerByList(wings, "Open");
     isEnterOpen[mapId] = true;
 }
 
@@ -89,7 +90,8 @@ void GateMgr::OnCloseExportGate(const Payload& objs) {
 
 void GateMgr::CloseEnterGate(int mapId) {
     if (!ValidCity(mapId)) return;
-    SetTriggerByList({leftEnterList[mapId], rightEnterList[mapId]}, "Close");
+    engine::Animator* const wings[] = {leftEnterList[mapId], rightEnterList[mapId]};
+    SetTriggerByList(wings, "Close");
     isEnterOpen[mapId] = false;
 }
 
@@ -100,7 +102,7 @@ void GateMgr::CloseExportGate(int mapId) {
     isExportOpen[mapId] = false;
 }
 
-void GateMgr::SetTriggerByList(const std::vector<engine::Animator*>& list, std::string_view triggerName) {
+void GateMgr::SetTriggerByList(std::span<engine::Animator* const> list, std::string_view triggerName) {
     for (engine::Animator* animator : list) {
         if (animator) animator->SetTrigger(triggerName);
     }

@@ -6,6 +6,7 @@
 // gate is open; closing always triggers "Close". Lists are indexed by city id.
 
 #include <array>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +43,7 @@ class GateMgr : public Singleton<GateMgr> {
     void OnCloseExportGate(const Payload& objs);
     void CloseEnterGate(int mapId);
     void CloseExportGate(int mapId);
-    static void SetTriggerByList(const std::vector<engine::Animator*>& list, std::string_view triggerName);
+    static void SetTriggerByList(std::span<engine::Animator* const> list, std::string_view triggerName);
 
   private:
     friend class Singleton<GateMgr>;
