@@ -12,6 +12,14 @@
 #include "game/ui/UIRootTwoD.h"
 #include "game/ui/WindowInfo.h"
 
+// A template names its window component by the class's type name, and WindowMgr loads the template
+// by the class's window name: the two must agree.
+static_assert(LoadingWindow::kTypeName == WindowTypeName<LoadingWindow>::value);
+static_assert(MainWindow::kTypeName == WindowTypeName<MainWindow>::value);
+static_assert(Loading::kTypeName == WindowTypeName<Loading>::value);
+static_assert(FloatTip::kTypeName == WindowTypeName<FloatTip>::value);
+static_assert(Confirm::kTypeName == WindowTypeName<Confirm>::value);
+
 void RegisterUIWindows() {
     engine::RegisterUIComponents();
     engine::ComponentRegistry& registry = engine::Components();
