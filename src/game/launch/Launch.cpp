@@ -20,6 +20,7 @@
 #include "game/economy/MapMgr.h"
 #include "game/economy/OfflineMgr.h"
 #include "game/economy/OrnamentMgr.h"
+#include "game/economy/SkinMgr.h"
 #include "game/launch/BattleMgr.h"
 #include "game/launch/GameStateMgr.h"
 #include "game/sim/GateMgr.h"
@@ -27,6 +28,7 @@
 #include "game/sim/PrisonMgr.h"
 #include "game/sim/SceneMgr.h"
 #include "game/sim/ThiefMgr.h"
+#include "game/ui/RateMgr.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ namespace {
 //   12 SignMgr.Init                     25  GameStateMgr.SwitchState(Main)
 //   13 SettingsMgr.Init
 //
-// Steps 9-12, 18 and 24 are not in kInitSteps yet: their managers are not built.
+// Steps 9-12 are not in kInitSteps yet: their managers are not built.
 struct InitStep {
     int number;
     const char* name;
@@ -68,6 +70,7 @@ constexpr InitStep kInitSteps[] = {
     {15, "ThiefMgr.Init", [] { ThiefMgr::Instance().Init(); }},
     {16, "PrisonMgr.Init", [] { PrisonMgr::Instance().Init(); }},
     {17, "OrnamentMgr.Init", [] { OrnamentMgr::Instance().Init(); }},
+    {18, "SkinMgr.Init", [] { SkinMgr::Instance().Init(); }},
     {19, "GateMgr.InitGate, GateMgr.InitMsg",
      [] {
          GateMgr::Instance().InitGate();
@@ -77,6 +80,7 @@ constexpr InitStep kInitSteps[] = {
     {21, "OfflineMgr.Init", [] { OfflineMgr::Instance().Init(); }},
     {22, "SoundMgr.Init", [] { SoundMgr::Instance().Init(); }},
     {23, "VibrateMgr.Init", [] { VibrateMgr::Instance().Init(); }},
+    {24, "RateMgr.Init", [] { RateMgr::Instance().Init(); }},
     {25, "GameStateMgr.SwitchState(Main)", [] { GameStateMgr::Instance().SwitchState(GameState::Main); }},
 };
 

@@ -12,15 +12,18 @@
 #include "game/core/Send.h"
 #include "game/core/ToolMgr.h"
 #include "game/economy/MapMgr.h"
+#include "game/economy/SkinMgr.h"
 #include "game/sim/CityNav.h"
 #include "game/sim/PoliceMgr.h"
 #include "game/sim/PoliceView.h"
 #include "game/sim/TutorialType.h"
 
 PoliceSkin PickPoliceSkin() {
-    // The skin manager's draw goes here once skins are part of the game; no skin list means the
-    // plain uniform.
-    return {};
+    // Without a skin manager (or without a drawn skin) the officer wears the plain uniform.
+    SkinMgr* skins = SkinMgr::InstanceOrNull();
+    const Skin* skin = skins ? skins->GetRandomRoleInfo() : nullptr;
+    if (!skin) return {};
+    return {skin->Id() + 1, skin->GetAdditionValue()};
 }
 
 namespace {
