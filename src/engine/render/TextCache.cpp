@@ -15,6 +15,45 @@ void TextCache::Release(Texture& piece) {
     piece = {};
 }
 
+namespace {
+
+SDL_Surface* RenderWhite(const Font& font, std::string_view text) {
+    const std::string copy(text);
+    return TTF_RenderUTF8_Blended(font.Handle(), copy.c_str(), {255, 255, 255, 255});
+}
+
+}  // namespace
+
+SDL_Surface* TextCache::Rasterise(const Font& font, std::string_view text) {
+    const std::vector<Font::Segment> segments = font.Segments(text);
+    if (segments.size() <= 1 && (segments.empty() || segments[0].font == &font))
+        return RenderWhite(font, text);
+    // Segments side by side on the main face's baseline, in a piece of the main face's height.
+    std::vector<SDL_Surface*> parts;
+    int width = 0;
+    for (const Font::Segment& segment : segments) {
+        SDL_Surface* part = RenderWhite(*segment.font, segment.text);
+        parts.push_back(part);
+        if (part) width += part->w;
+    }
+    SDL_Surface* piece =
+        width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, font.Height(), 32, SDL_PIXELFORMAT_ARGB8888)
+                  : nullptr;
+    int x = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        SDL_Surface* part = parts[i];
+        if (!part) continue;
+        if (piece) {
+            SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, font.Ascent() - segments[i].font->Ascent(), part->w, part->h};
+            SDL_BlitSurface(part, nullptr, piece, &at);
+        }
+        x += part->w;
+        SDL_FreeSurface(part);
+    }
+    return piece;
+}
+
 TextCache::~TextCache() {
     for (auto& [key, piece] : m_pieces) Release(piece);
 }
@@ -27,10 +66,8 @@ const TextCache::Texture& TextCache::Piece(Font& font, std::string_view text, in
     auto it = m_pieces.find(m_key);
     if (it == m_pieces.end()) {
         Texture piece;
-        const std::string copy(text);
         ++m_rasterisations;
-        if (SDL_Surface* surface =
-                TTF_RenderUTF8_Blended(font.Handle(), copy.c_str(), {255, 255, 255, 255})) {
+        if (SDL_Surface* surface = Rasterise(font, text)) {
             piece.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
             if (piece.texture) SDL_SetTextureBlendMode(piece.texture, SDL_BLENDMODE_BLEND);
             piece.width = surface->w;

@@ -50,6 +50,8 @@ class TextCache {
         int64_t lastUsed = 0;
     };
     static void Release(Texture& piece);
+    // White pixels of a run, its fallback segments drawn with their own face.
+    static SDL_Surface* Rasterise(const Font& font, std::string_view text);
     SDL_Renderer* m_renderer;
     bool m_keepPixels;
     std::unordered_map<std::string, Texture> m_pieces;

@@ -11,6 +11,10 @@
 #include "game/ui/RedeemText.h"
 #include "game/ui/WindowControls.h"
 
+PPExchange::~PPExchange() {
+    if (hasOpen) ClearMsg();
+}
+
 void PPExchange::InitCtrl() {
     engine::Node& root = GetNode();
     m_itemTemplate = LocalAssetMgr::Instance().Load_UITemplate(ITEM_TEMPLATE);

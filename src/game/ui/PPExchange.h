@@ -28,6 +28,9 @@ class PPExchange : public BaseWindowWrapper<PPExchange> {
     engine::Button* btnClose = nullptr;       // "btnClose"
     engine::Text* txtPPAmount = nullptr;      // "Image/txtPPAmount", the balance
 
+    // A window destroyed while open (the scene cleared) takes its bus handlers with it.
+    ~PPExchange() override;
+
     void InitCtrl() override;
     void OnPreOpen() override;
     void OnPreClose() override;

@@ -17,6 +17,10 @@
 #include "game/ui/RedeemText.h"
 #include "game/ui/WindowControls.h"
 
+PPRedeem::~PPRedeem() {
+    if (hasOpen) ClearMsg();
+}
+
 void PPRedeem::InitCtrl() {
     engine::Node& root = GetNode();
     m_rowTemplate = LocalAssetMgr::Instance().Load_UITemplate(ROW_TEMPLATE);

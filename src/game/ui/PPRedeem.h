@@ -35,6 +35,9 @@ class PPRedeem : public BaseWindowWrapper<PPRedeem> {
     engine::Button* btnClose = nullptr;    // "bg/btnClose"
     engine::Node* content = nullptr;       // "bg/scrList/Viewport/Content"
 
+    // A window destroyed while open (the scene cleared) takes its bus handlers with it.
+    ~PPRedeem() override;
+
     void InitCtrl() override;
     // [const TaskItem*]
     void OnPreOpenWithParams(const Payload& parms) override;
