@@ -4,25 +4,50 @@
 #include <utility>
 
 #include "engine/log/Log.h"
-#include "game/economy/RewardServiceHook.h"
+#include "game/sdk/GameSDK.h"
+#include "game/sdk/KivaSDK.h"
 
 namespace {
 
-// Without the service layer: moments go through the economy's hook (logged as not delivered when
-// nothing is installed there), outcomes arrive as "no result", so nothing is granted.
+std::optional<int> CodeOf(const std::optional<Kiva::ShowAdReturn>& result) {
+    if (!result) return std::nullopt;
+    return result->code;
+}
+
+Kiva::ShowAdCallback Forward(RewardEvents::AdResult onResult) {
+    if (!onResult) return {};
+    return [onResult = std::move(onResult)](const std::optional<Kiva::ShowAdReturn>& result) {
+        onResult(CodeOf(result));
+    };
+}
+
+// The game's reward service layer; without the bridge component the outcome is "no result", so
+// nothing is granted.
 RewardEvents::Backend DefaultBackend() {
     RewardEvents::Backend backend;
-    backend.trigger = [](std::string_view eventName, const RewardEvents::AdResult& onResult,
-                         const RewardEvents::Failure&) {
-        RewardServiceHook::Trigger(eventName);
-        if (onResult) onResult(std::nullopt);
+    backend.trigger = [](std::string_view eventName, RewardEvents::AdResult onResult,
+                         RewardEvents::Failure onInterstitialFail) {
+        GameSDK::IntersFailCallback failure;
+        if (onInterstitialFail)
+            failure = [onInterstitialFail = std::move(onInterstitialFail)](const Kiva::TriggerReturn&) {
+                onInterstitialFail();
+            };
+        GameSDK::KivaSDKTrigger(eventName, Forward(std::move(onResult)), nullptr, std::move(failure));
     };
-    backend.showAds = [](std::string_view adId, const RewardEvents::AdResult& onResult) {
-        engine::log::Warning("sdk", "advertisement \"" + std::string(adId) + "\" not shown: no service");
-        if (onResult) onResult(std::nullopt);
+    backend.showAds = [](std::string_view adId, RewardEvents::AdResult onResult) {
+        Kiva::KivaSDK* sdk = Kiva::KivaSDK::Instance();
+        if (sdk == nullptr) {
+            engine::log::Warning("sdk", "advertisement \"" + std::string(adId) + "\" not shown: no service");
+            if (onResult) onResult(std::nullopt);
+            return;
+        }
+        sdk->showAds(std::string(adId), Forward(std::move(onResult)));
     };
-    backend.showPPEntrance = [] { return false; };
-    backend.updateUserInfo = [] {};
+    backend.showPPEntrance = [] {
+        const Kiva::KivaSDK* sdk = Kiva::KivaSDK::Instance();
+        return sdk != nullptr && sdk->showPPEntrance();
+    };
+    backend.updateUserInfo = [] { GameSDK::UpdateUserInfo(); };
     return backend;
 }
 
