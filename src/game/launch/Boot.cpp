@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
+#include "engine/bridge/NativeBridge.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/log/Log.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -11,6 +12,7 @@
 #include "game/core/CoreComponents.h"
 #include "game/core/EngineExt.h"
 #include "game/launch/Launch.h"
+#include "game/sdk/SdkComponents.h"
 #include "game/sim/SimComponents.h"
 #include "game/ui/UIWindows.h"
 
@@ -18,6 +20,7 @@ void RegisterGameComponents() {
     RegisterCoreComponents();
     RegisterSimComponents();
     RegisterUIWindows();
+    RegisterSdkComponents();
     engine::Components().Register<Launch>(std::string(Launch::kTypeName), &Launch::Load);
 }
 
@@ -29,6 +32,9 @@ bool BootGame(const GameBootOptions& options) {
     engine::GetAudio().Open(options.headless);
     engine::GetHaptics().SetDevicesEnabled(!options.headless);
     if (!EngineExt::InstantiateScene(options.scene)) return false;
+    // The reward plug-in's replies are handed on at the end of each frame, one per frame.
+    engine::Bridge().InstallDelivery();
+    EnsureKivaSDK();
     if (options.gm) {
         if (Launch* launch = engine::CurrentScene().FindComponent<Launch>()) {
             launch->GM = true;

@@ -1,7 +1,10 @@
 #pragma once
 // Brings the game into the process: registers the game's components, opens sound and haptics for
 // a windowed or headless run, fixes the random seed when asked, and instantiates the scene, whose
-// Launch component then starts up the game from the first frame on. Call after the store is open.
+// Launch component then starts up the game from the first frame on. It also puts the native
+// bridge's reply delivery into the frame loop and makes sure the scene has its KivaSDK (the
+// reward plug-in itself, a platform class, is registered with the bridge by the executable).
+// Call after the store is open.
 
 #include <cstdint>
 #include <optional>
