@@ -31,6 +31,7 @@
 #include "game/economy/SkinMgr.h"
 #include "game/launch/Launch.h"
 #include "game/sim/TutorialType.h"
+#include "game/ui/BonusItemProxy.h"
 #include "game/ui/BottomPanelProxy.h"
 #include "game/ui/MainScreenWindows.h"
 #include "game/ui/RewardEntrance.h"
@@ -78,6 +79,21 @@ T* EnsureComponent(engine::Node& root, std::string_view path, bool& added) {
     if (T* existing = node->GetComponent<T>()) return existing;
     added = true;
     return node->AddComponent<T>();
+}
+
+// A singleton panel component on the child at `path`. When another instance of it lives elsewhere
+// none is added: the newcomer would remove itself and take the window's node with it.
+template <class T>
+T* EnsureSingleton(engine::Node& root, std::string_view path) {
+    T* existing = T::InstanceOrNull();
+    engine::Node* node = root.Find(path);
+    if (existing != nullptr && &existing->GetNode() != node) {
+        engine::log::Warning("ui", root.Name() + ": " + std::string(T::kTypeName) + " already lives on " +
+                                       existing->GetNode().Name());
+        return nullptr;
+    }
+    bool added = false;
+    return EnsureComponent<T>(root, path, added);
 }
 
 // The look of an effect the template did not set up: bursts of `count` particles of `color`,
@@ -175,6 +191,7 @@ void MainWindow::InitCtrl() {
     SetButtonShown(btnLevelUp, false);
     SetButtonShown(btnPPEntrance, false);
     if (bottomPanel) bottomPanel->Init();
+    if (bonusItem) bonusItem->Init();
     if (tutorialProxy) tutorialProxy->Init();
 
     const bool gm = GMFlag();
@@ -209,6 +226,7 @@ void MainWindow::OnPreOpen() {
 void MainWindow::OnOpen() {
     mapId = MapMgr::Instance().CurrentMapId();
     if (bottomPanel) bottomPanel->OnOpen();
+    if (bonusItem) bonusItem->InitMsg();
     Refresh();
     if (imgProgress) {
         engine::Tweens().Kill(imgProgress);
@@ -228,6 +246,7 @@ void MainWindow::OnOpen() {
 
 void MainWindow::OnPreClose() {
     if (bottomPanel) bottomPanel->OnClose();
+    if (bonusItem) bonusItem->ClearMsg();
     for (engine::Button* button :
          {btnLevelUp, btnSetting, btnPlace, btnEquipUpgrade, btnSkin, btnGM, btnPPEntrance}) {
         if (button) button->OnClick().RemoveListeners(this);
@@ -347,6 +366,16 @@ void MainWindow::Tick() {
 
 void MainWindow::Update() {
     Tick();
+}
+
+// A window destroyed while open (its scene cleared) still holds bus handlers and listeners.
+void MainWindow::OnDestroy() {
+    if (hasOpen) {
+        hasOpen = false;
+        ClearMsg();
+        OnPreClose();
+    }
+    BaseWindowWrapper<MainWindow>::OnDestroy();
 }
 
 // --- buttons -------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@ class Text;
 struct PointerEventData;
 }  // namespace engine
 
+class BonusItemProxy;
 class BottomPanelProxy;
 class TutorialProxy;
 
@@ -66,7 +67,8 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
     engine::Image* imgSkinTip = nullptr;           // "RightPanel/btnSkin/Tip"
     engine::Button* btnGM = nullptr;               // "RightPanel/btnGM"
     BottomPanelProxy* bottomPanel = nullptr;       // "BottomPanel" (added when the template lacks it)
-    TutorialProxy* tutorialProxy = nullptr;        // "Finger"
+    BonusItemProxy* bonusItem = nullptr;           // "BonusItem" (added when the template lacks it)
+    TutorialProxy* tutorialProxy = nullptr;        // "Finger" (added when the template lacks it)
     engine::Node* tutorialNode = nullptr;          // "Finger"
     engine::EventTrigger* eventTrigger = nullptr;  // "Event", the full-screen touch area
     engine::RectTransform* eventRect = nullptr;    // "Event"
@@ -109,6 +111,7 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
 
   protected:
     void Update() override;
+    void OnDestroy() override;
 
   private:
     void OnGoldChange(const Payload& objs);

@@ -1,8 +1,9 @@
 #pragma once
 // What the main screen's reward-service entrance reads from the reward service: whether the
 // service started and wants its entrance shown, the player's balance and whether any known
-// redemption task can be redeemed now. The service layer sits above the windows, so it installs
-// its answers here at start-up; until it does, the entrance stays hidden and nothing is read.
+// redemption task can be redeemed now. By default the answers come from the game's reward service
+// layer (KivaSDK, GameSDK); tests install scripted ones. Without the service component in the
+// scene the entrance stays hidden.
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,7 @@ struct RewardEntranceSource {
 
 class RewardEntrance {
   public:
-    // Replaces the source; a default-constructed one removes it.
+    // Replaces the source; parts left empty answer from the reward service layer.
     static void Install(RewardEntranceSource source);
     static bool ShowPPEntrance();
     static void UpdateUserInfo();

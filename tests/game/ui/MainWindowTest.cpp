@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, SpeedBoostDoublesTheTimeScaleFromTheNextFrame) {
     EXPECT_EQ(engine::GameClock().TimeScale(), 1);
 
     BonusMgr::Instance().SetADSpeedUpState(true);
-    Send::SendMsg(SendType::BuffStart, Payload{BuffType::ADSpeed});
+    BonusMgr::Instance().StartBuff(BuffType::ADSpeed);
     EXPECT_EQ(engine::GameClock().TimeScale(), 1);
     ASSERT_NE(main.goldRain, nullptr);
     EXPECT_FALSE(main.goldRain->IsPlaying());
@@ -162,11 +162,15 @@ TEST_F(MainWindowTest, GoldRainRunsWithTheGoldBoostAndCollectsBurst) {
     MainWindow& main = OpenMain();
     ASSERT_NE(main.goldRain, nullptr);
     ASSERT_NE(main.collect, nullptr);
-    Send::SendMsg(SendType::BuffStart, Payload{BuffType::ADGold});
+    BonusMgr& bonus = BonusMgr::Instance();
+    bonus.SetADGoldUpState(true);
+    bonus.StartBuff(BuffType::ADGold);
     EXPECT_TRUE(main.goldRain->IsEmitting());
-    Send::SendMsg(SendType::BuffOver, Payload{BuffType::ADExp});
+    bonus.SetADExpUpState(true);
+    bonus.StartBuff(BuffType::ADExp);
+    bonus.BuffEnd(BuffType::ADExp);
     EXPECT_TRUE(main.goldRain->IsEmitting());
-    Send::SendMsg(SendType::BuffOver, Payload{BuffType::ADGold});
+    bonus.BuffEnd(BuffType::ADGold);
     EXPECT_FALSE(main.goldRain->IsEmitting());
 
     for (SendType type : {SendType::CollectOffline, SendType::GetLevelUpBonus, SendType::GetFlyBonus}) {
