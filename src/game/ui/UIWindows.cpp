@@ -9,6 +9,7 @@
 #include "game/ui/Loading.h"
 #include "game/ui/LoadingWindow.h"
 #include "game/ui/MainWindow.h"
+#include "game/ui/SkinWindow.h"
 #include "game/ui/UIRootTwoD.h"
 #include "game/ui/WindowInfo.h"
 
@@ -19,6 +20,7 @@ static_assert(MainWindow::kTypeName == WindowTypeName<MainWindow>::value);
 static_assert(Loading::kTypeName == WindowTypeName<Loading>::value);
 static_assert(FloatTip::kTypeName == WindowTypeName<FloatTip>::value);
 static_assert(Confirm::kTypeName == WindowTypeName<Confirm>::value);
+static_assert(SkinWindow::kTypeName == WindowTypeName<SkinWindow>::value);
 
 void RegisterUIWindows() {
     engine::RegisterUIComponents();
@@ -30,4 +32,5 @@ void RegisterUIWindows() {
     registry.Register<Loading>(std::string(Loading::kTypeName));
     registry.Register<FloatTip>(std::string(FloatTip::kTypeName));
     registry.Register<Confirm>(std::string(Confirm::kTypeName));
+    registry.Register<SkinWindow>(std::string(SkinWindow::kTypeName));
 }
