@@ -70,11 +70,6 @@ std::string PPConfirm::CheckedAccount() const {
 }
 
 void PPConfirm::OnClickSend() {
-    const std::string typed = RedeemText::TrimAccount(inAccount != nullptr ? inAccount->GetText() : "");
-    if (typed.empty()) {
-        WindowMgr::Instance().ShowFloatTip(kNoAccount);
-        return;
-    }
     const std::string account = CheckedAccount();
     if (account.empty()) return;
     engine::log::Info("sdk", "PPConfirm: verification code requested for " + RedeemText::MaskEmail(account));
