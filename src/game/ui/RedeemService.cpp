@@ -3,45 +3,60 @@
 #include <utility>
 
 #include "engine/log/Log.h"
+#include "game/sdk/GameSDK.h"
+#include "game/sdk/KivaSDK.h"
 
 namespace {
 
-// Without the service: no user, no tasks, nothing redeemable, requests answer "no result" at once
-// (-1 for a redemption, the bridge's own "not initialised" code).
-RedeemServiceBackend NoService() {
-    static const std::optional<UserInfo> noUser;
-    static const std::optional<std::vector<TaskItem>> noTasks;
+// The reward service layer: GameSDK's user record, task list and conditions, and KivaSDK's captcha,
+// redemption (two-argument form), history and terms requests. Requests made while the scene has no
+// started KivaSDK answer "no result" at once.
+RedeemServiceBackend GameService() {
     RedeemServiceBackend backend;
-    backend.user = []() -> const std::optional<UserInfo>& { return noUser; };
-    backend.tasks = []() -> const std::optional<std::vector<TaskItem>>& { return noTasks; };
-    backend.updateUserInfo = [] {};
-    backend.updateTasks = [] {};
-    backend.canRedeem = [](const TaskItem&) { return false; };
-    backend.sendCaptcha = [](const std::string&, const Kiva::CaptchaCallback& cb) {
-        engine::log::Warning("sdk", "sendCaptcha not sent: no service");
-        if (cb) cb(std::nullopt);
+    backend.user = []() -> const std::optional<UserInfo>& { return GameSDK::user; };
+    backend.tasks = []() -> const std::optional<std::vector<TaskItem>>& { return GameSDK::tasks; };
+    backend.updateUserInfo = [] { GameSDK::UpdateUserInfo(); };
+    backend.updateTasks = [] { GameSDK::UpdateTasks(); };
+    backend.canRedeem = [](const TaskItem& task) { return GameSDK::CanRedeem(task); };
+    backend.sendCaptcha = [](const std::string& account, Kiva::CaptchaCallback cb) {
+        if (Kiva::KivaSDK* sdk = Kiva::KivaSDK::Instance()) {
+            sdk->sendCaptcha(account, std::move(cb));
+        } else if (cb) {
+            engine::log::Warning("sdk", "sendCaptcha: no KivaSDK in the scene");
+            cb(std::nullopt);
+        }
     };
-    backend.exchange = [](const std::string&, const std::string&, const Kiva::ExchangeCallback& cb) {
-        engine::log::Warning("sdk", "exchange not sent: no service");
-        if (cb) cb(-1);
+    backend.exchange = [](const std::string& account, const std::string& taskId, Kiva::ExchangeCallback cb) {
+        if (Kiva::KivaSDK* sdk = Kiva::KivaSDK::Instance()) {
+            sdk->exchangeOldVersion(account, taskId, std::move(cb));
+        } else if (cb) {
+            engine::log::Warning("sdk", "exchange: no KivaSDK in the scene");
+            cb(Kiva::KivaSDK::kNotInitialised);
+        }
     };
-    backend.exchangeList = [](const std::string&, const Kiva::ExchangeListCallback& cb) {
-        engine::log::Warning("sdk", "exchangeList not sent: no service");
-        if (cb) cb(std::nullopt);
+    backend.exchangeList = [](const std::string& taskId, Kiva::ExchangeListCallback cb) {
+        if (Kiva::KivaSDK* sdk = Kiva::KivaSDK::Instance()) {
+            sdk->exchangeList(taskId, std::move(cb));
+        } else if (cb) {
+            engine::log::Warning("sdk", "exchangeList: no KivaSDK in the scene");
+            cb(std::nullopt);
+        }
     };
-    backend.openTermsPage = [] {};
+    backend.openTermsPage = [] {
+        if (Kiva::KivaSDK* sdk = Kiva::KivaSDK::Instance()) sdk->openTermsPage();
+    };
     return backend;
 }
 
 }  // namespace
 
 RedeemServiceBackend& RedeemService::Current() {
-    static RedeemServiceBackend backend = NoService();
+    static RedeemServiceBackend backend = GameService();
     return backend;
 }
 
 void RedeemService::Install(RedeemServiceBackend backend) {
-    RedeemServiceBackend fallback = NoService();
+    RedeemServiceBackend fallback = GameService();
     if (!backend.user) backend.user = std::move(fallback.user);
     if (!backend.tasks) backend.tasks = std::move(fallback.tasks);
     if (!backend.updateUserInfo) backend.updateUserInfo = std::move(fallback.updateUserInfo);
@@ -55,7 +70,7 @@ void RedeemService::Install(RedeemServiceBackend backend) {
 }
 
 void RedeemService::Uninstall() {
-    Current() = NoService();
+    Current() = GameService();
 }
 
 const std::optional<UserInfo>& RedeemService::User() {

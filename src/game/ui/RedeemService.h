@@ -1,14 +1,14 @@
 #pragma once
 // What the redemption windows ask of the reward service: the last user record and task list read
 // (and reading them again), whether a task's conditions are met, and the three requests a player
-// makes there (a verification code, a redemption, the history of a task) plus the terms page. The
-// service layer sits above the windows, so it installs these answers at start-up
-// (InstallRedeemService in RedeemServiceInstall.h, over GameSDK and KivaSDK); until then the
-// windows show no user and no tasks, and every request answers at once as "no result".
+// makes there (a verification code, a redemption, the history of a task) plus the terms page.
 //
 // A request's callback runs once, later, on the game thread (or at once when the request cannot
 // be made); a newer request of the same kind may replace an older one's callback, which then
 // never runs.
+//
+// By default the answers come from the reward service layer (GameSDK, KivaSDK); tests may install
+// their own backend.
 
 #include <cstdint>
 #include <functional>
@@ -35,9 +35,9 @@ struct RedeemServiceBackend {
 
 class RedeemService {
   public:
-    // Replaces the backend; missing members keep the "no service" answers.
+    // Replaces the backend; missing members keep the service layer's answers.
     static void Install(RedeemServiceBackend backend);
-    // Back to the "no service" answers.
+    // Back to the service layer's answers.
     static void Uninstall();
 
     static const std::optional<UserInfo>& User();

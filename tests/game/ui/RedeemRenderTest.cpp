@@ -36,7 +36,6 @@
 #include "game/ui/PPExchangeStatus.h"
 #include "game/ui/PPRedeem.h"
 #include "game/ui/RedeemRows.h"
-#include "game/ui/RedeemServiceInstall.h"
 #include "game/ui/TutorialProxy.h"
 #include "plugin/DesktopRewardPlugin.h"
 
@@ -108,7 +107,6 @@ class RedeemRenderTest : public WindowFixture {
         settings.replyDelay = 0.05;
         stand_in = plugin::InstallDesktopRewardPlugin(settings);
         GameSDK::Reset();
-        InstallRedeemService();
         EnsureKivaSDK();
         engine::GetRenderer().Shutdown();
         ASSERT_TRUE(engine::GetRenderer().InitHeadless(kWidth, kHeight));
@@ -117,7 +115,6 @@ class RedeemRenderTest : public WindowFixture {
         Frames(3);
     }
     void TearDown() override {
-        RedeemService::Uninstall();
         GameSDK::Reset();
         engine::Bridge().Reset();
         WindowFixture::TearDown();

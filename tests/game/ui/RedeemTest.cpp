@@ -33,7 +33,6 @@
 #include "game/ui/PPExchangeStatus.h"
 #include "game/ui/PPRedeem.h"
 #include "game/ui/RedeemRows.h"
-#include "game/ui/RedeemServiceInstall.h"
 #include "game/ui/RedeemText.h"
 #include "game/ui/RedeemWindows.h"
 #include "plugin/DesktopRewardPlugin.h"
@@ -81,7 +80,6 @@ class RedeemTest : public WindowFixture {
         settings.replyDelay = 0.1;
         stand_in = plugin::InstallDesktopRewardPlugin(settings);
         GameSDK::Reset();
-        InstallRedeemService();
         EnsureKivaSDK();
         Frames(3);  // the bridge starts and its init reply arrives
         ASSERT_NE(Kiva::KivaSDK::Instance(), nullptr);
@@ -91,7 +89,6 @@ class RedeemTest : public WindowFixture {
         m_log.Clear();
     }
     void TearDown() override {
-        RedeemService::Uninstall();
         GameSDK::Reset();
         engine::Bridge().Reset();
         WindowFixture::TearDown();
