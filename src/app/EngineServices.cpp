@@ -34,6 +34,7 @@ bool StartEngineServices(const ServiceOptions& options) {
     app.AddStage(engine::FrameStage::Tweens, [] { engine::Tweens().Update(); });
     app.AddStage(engine::FrameStage::Render,
                  [] { engine::GetRenderer().RenderFrame(engine::CurrentScene()); });
+    engine::UI().Install();  // the UI stage's event dispatch and the canvases' overlay on the renderer
     return true;
 }
 

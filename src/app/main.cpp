@@ -17,6 +17,7 @@
 #include "engine/task/TaskRunner.h"
 #include "game/economy/MapMgr.h"
 #include "game/launch/Boot.h"
+#include "plugin/DesktopRewardPlugin.h"
 
 #include <SDL.h>
 
@@ -87,6 +88,11 @@ int main(int argc, char** argv) {
     const auto logPath = std::filesystem::path(savePath).parent_path() / "cellblock.log";
     engine::log::SetFile(logPath.string());
     engine::log::Info("app", "cellblock starting, save " + savePath);
+
+    // The desktop stand-in for the reward plug-in, reached only through the native bridge.
+    plugin::RewardPluginSettings reward;
+    reward.stateFile = (std::filesystem::path(savePath).parent_path() / "reward_plugin.json").string();
+    plugin::InstallDesktopRewardPlugin(reward);
 
     engine::App& app = engine::GetApp();
     if (!app.InitPlatform(options.headless)) return 1;
