@@ -8,7 +8,10 @@
 #include "game/ui/FloatTip.h"
 #include "game/ui/Loading.h"
 #include "game/ui/LoadingWindow.h"
+#include "game/ui/MainScreenWindows.h"
 #include "game/ui/MainWindow.h"
+#include "game/ui/PanelWindows.h"
+#include "game/ui/RedeemWindows.h"
 #include "game/ui/SkinWindow.h"
 #include "game/ui/UIRootTwoD.h"
 #include "game/ui/WindowInfo.h"
@@ -33,4 +36,7 @@ void RegisterUIWindows() {
     registry.Register<FloatTip>(std::string(FloatTip::kTypeName));
     registry.Register<Confirm>(std::string(Confirm::kTypeName));
     registry.Register<SkinWindow>(std::string(SkinWindow::kTypeName));
+    RegisterMainScreenWindows();
+    RegisterPanelWindows();
+    RegisterRedeemWindows();
 }
