@@ -28,6 +28,12 @@ void BaseWindow::Awake() {
 }
 
 void BaseWindow::OnDestroy() {
+    // A window destroyed while open (the scene cleared or unloaded) never runs its close steps;
+    // its bus handlers must still go, or the next event calls into a freed window.
+    if (hasOpen) {
+        hasOpen = false;
+        ClearMsg();
+    }
     WindowMgr::Instance().Forget(*this);
 }
 

@@ -38,8 +38,3 @@ void CitySelectWindow::ClearMsg() {
 void CitySelectWindow::OnMapChange(const Payload&) {
     CloseWindow();
 }
-
-void CitySelectWindow::OnDestroy() {
-    if (hasOpen) ClearMsg();
-    BaseWindowWrapper<CitySelectWindow>::OnDestroy();
-}

@@ -32,8 +32,4 @@ class CitySelectWindow : public BaseWindowWrapper<CitySelectWindow> {
     void ClearMsg() override;
 
     void OnMapChange(const Payload& objs);
-
-  protected:
-    // A window destroyed while open (the scene cleared) leaves the bus too.
-    void OnDestroy() override;
 };
