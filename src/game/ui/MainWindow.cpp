@@ -33,7 +33,6 @@
 #include "game/sim/TutorialType.h"
 #include "game/ui/BonusItemProxy.h"
 #include "game/ui/BottomPanelProxy.h"
-#include "game/ui/MainScreenWindows.h"
 #include "game/ui/RewardEntrance.h"
 #include "game/ui/SettingGM.h"
 #include "game/ui/SettingWindow.h"
@@ -69,8 +68,7 @@ void SendTutorialStart(TutorialType type, engine::Node* at) {
     Send::SendMsg(SendType::TutorialStart, Payload{type, position});
 }
 
-// The component T on the child at `path`, added when the template does not carry it (its type
-// may not be registered for templates where the window is made).
+// The component T on the child at `path`, added when the template does not carry it.
 template <class T>
 T* EnsureComponent(engine::Node& root, std::string_view path, bool& added) {
     added = false;
@@ -152,8 +150,6 @@ bool MainWindow::GMFlag() {
 // --- build ---------------------------------------------------------------------------------------
 
 void MainWindow::InitCtrl() {
-    // The windows this screen opens must be known to the template loader before the first click.
-    RegisterMainScreenWindows();
     engine::Node& root = GetNode();
     txtGold = FindControl<engine::Text>(root, "imgTopBg/imgCoin/imgCoinBg/Text");
     txtLv = FindControl<engine::Text>(root, "imgTopBg/txtLv");
@@ -368,13 +364,10 @@ void MainWindow::Update() {
     Tick();
 }
 
-// A window destroyed while open (its scene cleared) still holds bus handlers and listeners.
+// A window destroyed while open (its scene cleared): the framework drops its bus handlers; the
+// sub-panels' subscriptions and the controls' listeners go here.
 void MainWindow::OnDestroy() {
-    if (hasOpen) {
-        hasOpen = false;
-        ClearMsg();
-        OnPreClose();
-    }
+    if (hasOpen) OnPreClose();
     BaseWindowWrapper<MainWindow>::OnDestroy();
 }
 
