@@ -8,13 +8,7 @@
 #include "game/core/Singleton.h"
 #include "game/data/BigNumber.h"
 #include "game/economy/BonusType.h"
-#include "game/ui/WindowMgr.h"
-
-class BonusWindow;
-template <>
-struct WindowTypeName<BonusWindow> {
-    static constexpr std::string_view value = "BonusWindow";
-};
+#include "game/window/WindowMgr.h"
 
 class BonusWindowData : public Singleton<BonusWindowData> {
   public:

@@ -4,7 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "game/launch/BattleMgr.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 void GameStateMgr::SwitchState(GameState state) {
     if (state == curState) engine::log::Error("The Same State, Please Check Code");

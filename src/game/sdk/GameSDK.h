@@ -19,13 +19,7 @@
 
 #include "game/sdk/GameSDKRecords.h"
 #include "game/sdk/KivaRecords.h"
-#include "game/ui/WindowMgr.h"
-
-class RewardCollect;
-template <>
-struct WindowTypeName<RewardCollect> {
-    static constexpr std::string_view value = "RewardCollect";
-};
+#include "game/window/WindowMgr.h"
 
 class GameSDK {
   public:

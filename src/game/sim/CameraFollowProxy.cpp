@@ -12,8 +12,7 @@
 #include "game/economy/MapMgr.h"
 #include "game/economy/OrnamentType.h"
 #include "game/sim/TutorialType.h"
-#include "game/ui/OrnamentUpgradeWindow.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 CameraFollowProxy::Viewpoints CameraFollowProxy::ForAspect(float a) {
     if (a > 0.5f && a < 0.6f) return {{0.1699982f, 64.87f, -62.64f}, {0.4f, 64.87f, -166.71f}, 50};

@@ -22,9 +22,9 @@
 #include "game/economy/GradeMgr.h"
 #include "game/economy/MapMgr.h"
 #include "game/ui/BonusWindow.h"
-#include "game/ui/LoadingCallEnt.h"
 #include "game/ui/RewardEvents.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/LoadingCallEnt.h"
+#include "game/window/WindowMgr.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/data/BigNumber.h"
 #include "game/economy/BonusType.h"
 #include "game/economy/BonusWindowData.h"
-#include "game/ui/BaseWindowWrapper.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Button;

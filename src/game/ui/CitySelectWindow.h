@@ -5,18 +5,13 @@
 
 #include <string_view>
 
-#include "game/ui/BaseWindowWrapper.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Button;
 }
 class MapSelectPanelProxy;
 class CitySelectWindow;
-
-template <>
-struct WindowTypeName<CitySelectWindow> {
-    static constexpr std::string_view value = "CitySelectWindow";
-};
 
 class CitySelectWindow : public BaseWindowWrapper<CitySelectWindow> {
   public:

@@ -37,29 +37,7 @@
 #include "game/ui/SettingGM.h"
 #include "game/ui/SettingWindow.h"
 #include "game/ui/TutorialProxy.h"
-#include "game/ui/WindowControls.h"
-
-// The windows the buttons open; their classes live with their own screens.
-class CitySelectWindow;
-class OrnamentUpgradeWindow;
-class SkinWindow;
-class PPExchange;
-template <>
-struct WindowTypeName<CitySelectWindow> {
-    static constexpr std::string_view value = "CitySelectWindow";
-};
-template <>
-struct WindowTypeName<OrnamentUpgradeWindow> {
-    static constexpr std::string_view value = "OrnamentUpgradeWindow";
-};
-template <>
-struct WindowTypeName<SkinWindow> {
-    static constexpr std::string_view value = "SkinWindow";
-};
-template <>
-struct WindowTypeName<PPExchange> {
-    static constexpr std::string_view value = "PPExchange";
-};
+#include "game/window/WindowControls.h"
 
 namespace {
 

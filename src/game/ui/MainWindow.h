@@ -15,7 +15,7 @@
 
 #include "engine/math/Vec.h"
 #include "game/core/Payload.h"
-#include "game/ui/BaseWindowWrapper.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Button;

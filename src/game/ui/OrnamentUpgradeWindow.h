@@ -5,18 +5,13 @@
 
 #include <string_view>
 
-#include "game/ui/BaseWindowWrapper.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Button;
 }
 class OrnamentPanelProxy;
 class OrnamentUpgradeWindow;
-
-template <>
-struct WindowTypeName<OrnamentUpgradeWindow> {
-    static constexpr std::string_view value = "OrnamentUpgradeWindow";
-};
 
 class OrnamentUpgradeWindow : public BaseWindowWrapper<OrnamentUpgradeWindow> {
   public:

@@ -9,7 +9,7 @@
 #include "game/ui/RedeemRows.h"
 #include "game/ui/RedeemService.h"
 #include "game/ui/RedeemText.h"
-#include "game/ui/WindowControls.h"
+#include "game/window/WindowControls.h"
 
 PPExchange::~PPExchange() {
     if (hasOpen) ClearMsg();

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "game/ui/BaseWindowWrapper.h"
 #include "game/ui/RedeemWindows.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Button;

@@ -11,8 +11,8 @@
 #include "engine/scene/Fields.h"
 #include "game/core/AliveFlag.h"
 #include "game/sdk/KivaRecords.h"
-#include "game/ui/BaseWindowWrapper.h"
 #include "game/ui/RedeemWindows.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Button;

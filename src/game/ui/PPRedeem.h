@@ -9,8 +9,8 @@
 
 #include "engine/math/Vec.h"
 #include "game/sdk/GameSDKRecords.h"
-#include "game/ui/BaseWindowWrapper.h"
 #include "game/ui/RedeemWindows.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Button;

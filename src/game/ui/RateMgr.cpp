@@ -7,7 +7,7 @@
 #include "game/core/LocalSave.h"
 #include "game/core/TimeMgr.h"
 #include "game/ui/RatingWindow.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/ui/Button.h"
 #include "game/core/SoundMgr.h"
 #include "game/ui/RateMgr.h"
-#include "game/ui/WindowControls.h"
+#include "game/window/WindowControls.h"
 
 void RatingWindow::InitCtrl() {
     btnYes = FindControl<engine::Button>(GetNode(), "Bg/btnYes");

@@ -4,17 +4,11 @@
 
 #include <string_view>
 
-#include "game/ui/BaseWindowWrapper.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Button;
 }
-
-class RatingWindow;
-template <>
-struct WindowTypeName<RatingWindow> {
-    static constexpr std::string_view value = "RatingWindow";
-};
 
 class RatingWindow : public BaseWindowWrapper<RatingWindow> {
   public:

@@ -6,29 +6,12 @@
 
 #include <string_view>
 
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 class PPExchange;
 class PPRedeem;
 class PPConfirm;
 class PPExchangeStatus;
-
-template <>
-struct WindowTypeName<PPExchange> {
-    static constexpr std::string_view value = "PPExchange";
-};
-template <>
-struct WindowTypeName<PPRedeem> {
-    static constexpr std::string_view value = "PPRedeem";
-};
-template <>
-struct WindowTypeName<PPConfirm> {
-    static constexpr std::string_view value = "PPConfirm";
-};
-template <>
-struct WindowTypeName<PPExchangeStatus> {
-    static constexpr std::string_view value = "PPExchangeStatus";
-};
 
 // Registers the four windows for their templates "ui/Win_<Name>" (call with the other UI
 // registrations, before the first of them opens).

@@ -6,18 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "game/ui/BaseWindowWrapper.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Button;
 class Text;
 }  // namespace engine
 class RewardCollect;
-
-template <>
-struct WindowTypeName<RewardCollect> {
-    static constexpr std::string_view value = "RewardCollect";
-};
 
 class RewardCollect : public BaseWindowWrapper<RewardCollect> {
   public:

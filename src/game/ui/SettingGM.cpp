@@ -10,13 +10,7 @@
 #include "game/economy/GradeMgr.h"
 #include "game/economy/MapMgr.h"
 #include "game/economy/OrnamentMgr.h"
-#include "game/ui/WindowControls.h"
-
-class RewardCollect;
-template <>
-struct WindowTypeName<RewardCollect> {
-    static constexpr std::string_view value = "RewardCollect";
-};
+#include "game/window/WindowControls.h"
 
 namespace {
 

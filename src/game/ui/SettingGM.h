@@ -5,17 +5,11 @@
 
 #include <string_view>
 
-#include "game/ui/BaseWindowWrapper.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Button;
 }
-
-class SettingGM;
-template <>
-struct WindowTypeName<SettingGM> {
-    static constexpr std::string_view value = "SettingGM";
-};
 
 class SettingGM : public BaseWindowWrapper<SettingGM> {
   public:

@@ -5,7 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/SoundMgr.h"
 #include "game/core/VibrateMgr.h"
-#include "game/ui/WindowControls.h"
+#include "game/window/WindowControls.h"
 
 namespace {
 

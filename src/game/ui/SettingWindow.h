@@ -6,19 +6,13 @@
 
 #include <string_view>
 
-#include "game/ui/BaseWindowWrapper.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Button;
 class Image;
 class Text;
 }  // namespace engine
-
-class SettingWindow;
-template <>
-struct WindowTypeName<SettingWindow> {
-    static constexpr std::string_view value = "SettingWindow";
-};
 
 class SettingWindow : public BaseWindowWrapper<SettingWindow> {
   public:

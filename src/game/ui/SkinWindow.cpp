@@ -17,9 +17,9 @@
 #include "game/core/Send.h"
 #include "game/core/ToolMgr.h"
 #include "game/economy/SkinMgr.h"
-#include "game/ui/LoadingCallEnt.h"
 #include "game/ui/RewardEvents.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/LoadingCallEnt.h"
+#include "game/window/WindowMgr.h"
 
 namespace {
 

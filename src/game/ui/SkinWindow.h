@@ -14,8 +14,8 @@
 #include "engine/math/Vec.h"
 #include "engine/task/Task.h"
 #include "game/core/AliveFlag.h"
-#include "game/ui/BaseWindowWrapper.h"
 #include "game/ui/SkinItemView.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Animator;
@@ -30,11 +30,6 @@ class Text;
 
 class Skin;
 class SkinWindow;
-
-template <>
-struct WindowTypeName<SkinWindow> {
-    static constexpr std::string_view value = "SkinWindow";
-};
 
 class SkinWindow : public BaseWindowWrapper<SkinWindow> {
   public:

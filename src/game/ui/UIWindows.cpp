@@ -4,17 +4,17 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UIComponents.h"
-#include "game/ui/Confirm.h"
-#include "game/ui/FloatTip.h"
-#include "game/ui/Loading.h"
-#include "game/ui/LoadingWindow.h"
 #include "game/ui/MainScreenWindows.h"
 #include "game/ui/MainWindow.h"
 #include "game/ui/PanelWindows.h"
 #include "game/ui/RedeemWindows.h"
 #include "game/ui/SkinWindow.h"
-#include "game/ui/UIRootTwoD.h"
-#include "game/ui/WindowInfo.h"
+#include "game/window/Confirm.h"
+#include "game/window/FloatTip.h"
+#include "game/window/Loading.h"
+#include "game/window/LoadingWindow.h"
+#include "game/window/UIRootTwoD.h"
+#include "game/window/WindowInfo.h"
 
 // A template names its window component by the class's type name, and WindowMgr loads the template
 // by the class's window name: the two must agree.

@@ -1,4 +1,4 @@
-#include "game/ui/Loading.h"
+#include "game/window/Loading.h"
 
 #include "engine/log/Log.h"
 #include "engine/scene/Node.h"

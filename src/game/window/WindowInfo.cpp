@@ -1,4 +1,4 @@
-#include "game/ui/WindowInfo.h"
+#include "game/window/WindowInfo.h"
 
 #include <optional>
 #include <string>

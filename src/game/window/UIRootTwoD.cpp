@@ -1,4 +1,4 @@
-#include "game/ui/UIRootTwoD.h"
+#include "game/window/UIRootTwoD.h"
 
 #include <string>
 

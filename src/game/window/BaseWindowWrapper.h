@@ -3,14 +3,13 @@
 // window, creating it (hidden) through WindowMgr when it was never asked for, so reaching a
 // window's instance never opens it. Null when its template cannot be loaded.
 //
-//   class Confirm;
-//   template <> struct WindowTypeName<Confirm> { static constexpr std::string_view value = "Confirm"; };
 //   class Confirm : public BaseWindowWrapper<Confirm> { ... };
+// and the class's name joins the list in game/window/WindowNames.h.
 
 #include <string_view>
 
-#include "game/ui/BaseWindow.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/BaseWindow.h"
+#include "game/window/WindowMgr.h"
 
 template <class T>
 class BaseWindowWrapper : public BaseWindow {

@@ -15,7 +15,7 @@
 
 #include "engine/scene/Component.h"
 #include "game/core/Payload.h"
-#include "game/ui/WindowInfo.h"
+#include "game/window/WindowInfo.h"
 
 namespace engine {
 class CanvasGroup;

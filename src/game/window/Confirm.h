@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "game/ui/BaseWindowWrapper.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Button;

@@ -1,4 +1,4 @@
-#include "game/ui/LoadingWindow.h"
+#include "game/window/LoadingWindow.h"
 
 #include "game/core/Send.h"
 

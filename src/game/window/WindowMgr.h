@@ -19,53 +19,10 @@
 
 #include "game/core/Payload.h"
 #include "game/core/Singleton.h"
-#include "game/ui/LoadingCallEnt.h"
+#include "game/window/LoadingCallEnt.h"
+#include "game/window/WindowNames.h"
 
 class BaseWindow;
-
-// A window class's name, as its template "ui/Win_<name>" and the log know it. Each window class
-// (or a caller that only forward-declares it) specialises this once.
-template <class T>
-struct WindowTypeName;
-
-// The full-screen windows of the game states.
-class LoadingWindow;
-class MainWindow;
-class BattleWindow;
-class GameOverWindow;
-// The common windows WindowMgr opens itself.
-class Loading;
-class FloatTip;
-class Confirm;
-
-template <>
-struct WindowTypeName<LoadingWindow> {
-    static constexpr std::string_view value = "LoadingWindow";
-};
-template <>
-struct WindowTypeName<MainWindow> {
-    static constexpr std::string_view value = "MainWindow";
-};
-template <>
-struct WindowTypeName<BattleWindow> {
-    static constexpr std::string_view value = "BattleWindow";
-};
-template <>
-struct WindowTypeName<GameOverWindow> {
-    static constexpr std::string_view value = "GameOverWindow";
-};
-template <>
-struct WindowTypeName<Loading> {
-    static constexpr std::string_view value = "Loading";
-};
-template <>
-struct WindowTypeName<FloatTip> {
-    static constexpr std::string_view value = "FloatTip";
-};
-template <>
-struct WindowTypeName<Confirm> {
-    static constexpr std::string_view value = "Confirm";
-};
 
 class WindowMgr : public Singleton<WindowMgr> {
   public:

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "game/ui/BaseWindowWrapper.h"
-#include "game/ui/LoadingCallEnt.h"
+#include "game/window/BaseWindowWrapper.h"
+#include "game/window/LoadingCallEnt.h"
 
 namespace engine {
 class Node;

@@ -1,4 +1,4 @@
-#include "game/ui/BaseWindow.h"
+#include "game/window/BaseWindow.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/LocalAssetMgr.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 WindowInfo& BaseWindow::GetWindowInfo() {
     if (m_windowInfo == nullptr) m_windowInfo = GetNode().GetComponent<WindowInfo>();

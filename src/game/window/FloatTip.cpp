@@ -1,4 +1,4 @@
-#include "game/ui/FloatTip.h"
+#include "game/window/FloatTip.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/tween/Tween.h"
-#include "game/ui/BaseWindowWrapper.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Image;

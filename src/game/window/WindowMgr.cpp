@@ -1,4 +1,4 @@
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 #include <algorithm>
 #include <string>
@@ -7,8 +7,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
 #include "game/core/LocalAssetMgr.h"
-#include "game/ui/BaseWindow.h"
-#include "game/ui/UIRootTwoD.h"
+#include "game/window/BaseWindow.h"
+#include "game/window/UIRootTwoD.h"
 
 namespace {
 

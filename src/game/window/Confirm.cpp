@@ -1,4 +1,4 @@
-#include "game/ui/Confirm.h"
+#include "game/window/Confirm.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "game/ui/WindowType.h"
+#include "game/window/WindowType.h"
 
 class WindowInfo : public engine::Component {
   public:

@@ -9,7 +9,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "game/ui/WindowType.h"
+#include "game/window/WindowType.h"
 
 namespace engine {
 class Node;
