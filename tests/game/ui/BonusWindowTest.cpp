@@ -16,7 +16,7 @@
 #include "game/core/TimeMgr.h"
 #include "game/ui/BonusItemProxy.h"
 #include "game/ui/BonusWindow.h"
-#include "game/ui/Loading.h"
+#include "game/window/Loading.h"
 #include "game/ui/RewardCollect.h"
 
 class BonusWindowTest : public PanelsFixture {

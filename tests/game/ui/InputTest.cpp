@@ -11,8 +11,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UISystem.h"
-#include "game/ui/Confirm.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/Confirm.h"
+#include "game/window/WindowMgr.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "game/ui/MainScreenWindows.h"
 #include "game/ui/MainWindow.h"
 #include "game/ui/RewardEntrance.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 template <bool Register>
 void MainScreenFixture::Record() {

@@ -26,7 +26,7 @@
 #include "game/ui/PrisonDataItemView.h"
 #include "game/ui/SettingGM.h"
 #include "game/ui/SettingWindow.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 namespace {
 

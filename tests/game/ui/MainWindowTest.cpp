@@ -33,7 +33,7 @@
 #include "game/ui/RewardEntrance.h"
 #include "game/ui/SettingGM.h"
 #include "game/ui/SettingWindow.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "game/economy/OrnamentMgr.h"
 #include "game/ui/PanelWindows.h"
 #include "game/ui/RewardEvents.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 class PanelsFixture : public WindowFixture {
   protected:

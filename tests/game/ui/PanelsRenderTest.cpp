@@ -27,7 +27,7 @@
 #include "game/ui/OrnamentPanelProxy.h"
 #include "game/ui/OrnamentUpgradeWindow.h"
 #include "game/ui/RewardCollect.h"
-#include "game/ui/UIRootTwoD.h"
+#include "game/window/UIRootTwoD.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "game/core/Send.h"
 #include "game/sdk/GameSDK.h"
 #include "game/sdk/SdkComponents.h"
-#include "game/ui/Confirm.h"
+#include "game/window/Confirm.h"
 #include "game/ui/PPConfirm.h"
 #include "game/ui/PPExchange.h"
 #include "game/ui/PPExchangeStatus.h"

@@ -29,7 +29,7 @@
 #include "game/ui/RatingWindow.h"
 #include "game/ui/SettingGM.h"
 #include "game/ui/SettingWindow.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "game/economy/SkinMgr.h"
 #include "game/ui/RewardEvents.h"
 #include "game/ui/SkinWindow.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "WindowFixture.h"
 #include "game/launch/GameStateMgr.h"
-#include "game/ui/Confirm.h"
-#include "game/ui/LoadingWindow.h"
+#include "game/window/Confirm.h"
+#include "game/window/LoadingWindow.h"
 #include "game/ui/MainWindow.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/core/CoreComponents.h"
 #include "game/ui/UIWindows.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/WindowMgr.h"
 
 namespace fs = std::filesystem;
 

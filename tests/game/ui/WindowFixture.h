@@ -14,7 +14,7 @@
 #include "../core/CoreFixture.h"
 #include "TestSupport.h"
 #include "engine/math/Vec.h"
-#include "game/ui/BaseWindowWrapper.h"
+#include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
 class Node;

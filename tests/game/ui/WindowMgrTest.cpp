@@ -11,13 +11,13 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/ui/Confirm.h"
-#include "game/ui/FloatTip.h"
-#include "game/ui/Loading.h"
-#include "game/ui/LoadingWindow.h"
+#include "game/window/Confirm.h"
+#include "game/window/FloatTip.h"
+#include "game/window/Loading.h"
+#include "game/window/LoadingWindow.h"
 #include "game/ui/MainWindow.h"
-#include "game/ui/UIRootTwoD.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/UIRootTwoD.h"
+#include "game/window/WindowMgr.h"
 
 namespace {
 

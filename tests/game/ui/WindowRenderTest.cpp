@@ -20,11 +20,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
-#include "game/ui/Confirm.h"
-#include "game/ui/FloatTip.h"
-#include "game/ui/Loading.h"
-#include "game/ui/LoadingWindow.h"
-#include "game/ui/WindowMgr.h"
+#include "game/window/Confirm.h"
+#include "game/window/FloatTip.h"
+#include "game/window/Loading.h"
+#include "game/window/LoadingWindow.h"
+#include "game/window/WindowMgr.h"
 
 namespace {
 
