@@ -10,29 +10,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "HeapCounter.h"
 #include "game/core/Send.h"
-
-namespace {
-long g_allocations = 0;
-}
-
-// GCC pairs the inlined replacement delete's free() with the built-in operator new and warns;
-// both replacements below use malloc/free, so the pair matches.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -49,10 +28,12 @@ struct Handler {
 
 class AllocationCount {
   public:
-    explicit AllocationCount(benchmark::State& state) : m_state(state), m_start(g_allocations) {}
+    explicit AllocationCount(benchmark::State& state)
+        : m_state(state), m_start(testing_support::HeapAllocations()) {}
     ~AllocationCount() {
-        m_state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations - m_start),
-                                                        benchmark::Counter::kAvgIterations);
+        m_state.counters["allocs"] =
+            benchmark::Counter(static_cast<double>(testing_support::HeapAllocations() - m_start),
+                               benchmark::Counter::kAvgIterations);
     }
 
   private:

@@ -11,33 +11,17 @@
 #include <random>
 #include <vector>
 
+#include "HeapCounter.h"
 #include "engine/log/Log.h"
 #include "engine/res/Resources.h"
 #include "game/data/BigNumber.h"
 #include "game/data/D2TableMgr.h"
 #include "game/data/RefUnits.h"
 
-namespace {
-long g_allocations = 0;
-}
-
 // GCC pairs the inlined replacement delete's free() with the built-in operator new and warns; both
 // replacements below use malloc/free, so the pair matches.
 #if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -64,8 +48,11 @@ struct Operands {
 
 class Allocations {
   public:
-    explicit Allocations(benchmark::State& state) : m_state(state), m_start(g_allocations) {}
-    ~Allocations() { m_state.counters["allocs"] = static_cast<double>(g_allocations - m_start); }
+    explicit Allocations(benchmark::State& state)
+        : m_state(state), m_start(testing_support::HeapAllocations()) {}
+    ~Allocations() {
+        m_state.counters["allocs"] = static_cast<double>(testing_support::HeapAllocations() - m_start);
+    }
 
   private:
     benchmark::State& m_state;

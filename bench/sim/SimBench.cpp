@@ -9,28 +9,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "HeapCounter.h"
 #include "SimWorld.h"
 #include "game/sim/Police.h"
 
-namespace {
-long g_allocations = 0;
-}
-
 #if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -44,10 +28,10 @@ void BM_SimFrameLateGame(benchmark::State& state) {
         state.SkipWithError("no city world");
         return;
     }
-    const long start = g_allocations;
+    const long start = testing_support::HeapAllocations();
     for (auto _ : state) sim_bench::Frame();
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(g_allocations - start), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(testing_support::HeapAllocations() - start), benchmark::Counter::kAvgIterations);
     int officers = 0;
     for (const auto& city : PoliceMgr::Instance().policeList) officers += static_cast<int>(city.size());
     int thieves = 0;

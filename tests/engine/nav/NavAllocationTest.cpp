@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "HeapCounter.h"
 #include "NavTestLayouts.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavCrowd.h"
@@ -14,30 +15,14 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 using namespace engine;
 using namespace nav_test;
 
 TEST(NavAllocation, CounterSeesAllocations) {
-    const long before = g_allocations.load();
+    const long before = testing_support::HeapAllocations();
     int* volatile p = new int(1);
     delete p;
-    EXPECT_GT(g_allocations.load(), before);
+    EXPECT_GT(testing_support::HeapAllocations(), before);
 }
 
 TEST(NavAllocation, WalkingRetargetingAndReportingAllocateNothing) {
@@ -53,7 +38,7 @@ TEST(NavAllocation, WalkingRetargetingAndReportingAllocateNothing) {
             agents.push_back(crowd.AddAgent({2.0f + 2.0f * static_cast<float>(i), 0, 3}, 9));
         crowd.SetAvoidance(agents[3], false);
         crowd.Update(1.0f / 60);
-        const long before = g_allocations.load();
+        const long before = testing_support::HeapAllocations();
         for (int frame = 0; frame < 600; ++frame) {
             for (std::size_t i = 0; i < agents.size(); ++i) {
                 const NavAgentId id = agents[i];
@@ -67,7 +52,7 @@ TEST(NavAllocation, WalkingRetargetingAndReportingAllocateNothing) {
             if (frame == 300) crowd.SetCanMove(agents[5], false);
             crowd.Update(1.0f / 60);
         }
-        EXPECT_EQ(g_allocations.load() - before, 0) << static_cast<int>(movement);
+        EXPECT_EQ(testing_support::HeapAllocations() - before, 0) << static_cast<int>(movement);
     }
 }
 
@@ -89,7 +74,7 @@ TEST(NavAllocation, NavAgentUpdateAllocatesNothing) {
     }
     scene.StartPending();
     scene.UpdateAll();
-    const long before = g_allocations.load();
+    const long before = testing_support::HeapAllocations();
     for (int frame = 0; frame < 600; ++frame) {
         for (NavAgent* agent : agents) {
             if (frame % 150 == 0) agent->target = agent->target == a ? b : a;
@@ -98,6 +83,6 @@ TEST(NavAllocation, NavAgentUpdateAllocatesNothing) {
         scene.UpdateAll();
         crowd.Update(1.0f / 60);
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(testing_support::HeapAllocations() - before, 0);
     scene.Clear();
 }

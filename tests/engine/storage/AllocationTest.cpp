@@ -8,23 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "HeapCounter.h"
 #include "engine/storage/KeyValueStore.h"
-
-namespace {
-long g_allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 TEST(StoreAllocations, LookupsAndRewritesOfKnownKeysDoNotAllocate) {
     engine::KeyValueStore store;
@@ -38,7 +23,7 @@ TEST(StoreAllocations, LookupsAndRewritesOfKnownKeysDoNotAllocate) {
     store.SetString(textKey, "1709618828000");
     store.Commit();
 
-    const long before = g_allocations;
+    const long before = testing_support::HeapAllocations();
     int sum = 0;
     for (int i = 0; i < 100; ++i) {
         sum += store.GetInt(intKey, 0);
@@ -49,6 +34,6 @@ TEST(StoreAllocations, LookupsAndRewritesOfKnownKeysDoNotAllocate) {
         store.SetFloat(floatKey, static_cast<float>(i));
         store.SetString(textKey, "1709618828001");
     }
-    EXPECT_EQ(g_allocations, before);
+    EXPECT_EQ(testing_support::HeapAllocations(), before);
     EXPECT_GT(sum, 0);
 }

@@ -6,27 +6,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "HeapCounter.h"
 #include "engine/task/Task.h"
 #include "engine/task/TaskRunner.h"
 #include "engine/time/Clock.h"
 
-namespace {
-
-long g_allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
+namespace {}  // namespace
 
 namespace {
 
@@ -62,10 +47,10 @@ TEST(TaskAllocation, SteadyFramesAllocateNothing) {
     };
     for (int i = 0; i < 10; ++i) frame();  // the waiting lists reach their size
 
-    const long before = g_allocations;
+    const long before = testing_support::HeapAllocations();
     const int resumesBefore = resumes;
     for (int i = 0; i < 20; ++i) frame();
-    EXPECT_EQ(g_allocations - before, 0);
+    EXPECT_EQ(testing_support::HeapAllocations() - before, 0);
     EXPECT_GE(resumes - resumesBefore, 20 * 1000);  // one resume per task per frame on average
 
     // Tasks that start, wait for each other and end reuse slots: the frame is the only allocation.
@@ -74,13 +59,13 @@ TEST(TaskAllocation, SteadyFramesAllocateNothing) {
     frame();
     frame();
     EXPECT_FALSE(runner.IsRunning(second));
-    const long beforeStarts = g_allocations;
+    const long beforeStarts = testing_support::HeapAllocations();
     for (int i = 0; i < 100; ++i) {
         const TaskHandle a = runner.Start(Short(TaskHandle{}), "short");
         runner.Start(Short(a), "short");
         frame();
     }
-    EXPECT_EQ(g_allocations - beforeStarts, 200);
+    EXPECT_EQ(testing_support::HeapAllocations() - beforeStarts, 200);
     runner.StopAll();
 }
 

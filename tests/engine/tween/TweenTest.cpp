@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HeapCounter.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -14,24 +15,6 @@
 #include "engine/tween/Tweens.h"
 
 using namespace engine;
-
-// Allocation counter for the steady-state test.
-namespace {
-bool g_countAllocations = false;
-long g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (g_countAllocations) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -435,15 +418,13 @@ TEST_F(TweenFixture, SteadyStateAllocatesNothingPerFrame) {
         reaim();
         Frame(1.0 / 60);
     }
-    g_allocations = 0;
-    g_countAllocations = true;
+    const long before = testing_support::HeapAllocations();
     for (int i = 0; i < 120; ++i) {
         reaim();
         GameClock().Advance(1.0 / 60);
         Tweens().Update();
     }
-    g_countAllocations = false;
-    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(testing_support::HeapAllocations() - before, 0);
     EXPECT_EQ(Tweens().ActiveCount(), 100 + 1 + 5);  // the re-aims of the last 5 frames still run
 }
 

@@ -9,29 +9,9 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "HeapCounter.h"
 
 // Counts heap allocations of this test program, so the bus's no-allocation promise is checked.
-namespace {
-thread_local long g_allocations = 0;
-}
-
-// GCC pairs the inlined replacement delete's free() with the built-in operator new and warns;
-// both replacements below use malloc/free, so the pair matches.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -314,7 +294,7 @@ TEST_F(SendTest, SteadyStateDispatchAllocatesNothing) {
     bus.BaseSendMsg(SendType::PoliceSpeedUp, {});
     bus.BaseSendMsg(SendType::MapChange, {});
 
-    const long before = g_allocations;
+    const long before = testing_support::HeapAllocations();
     for (int i = 0; i < 10; ++i) {
         bus.BaseSendMsg(SendType::PoliceSpeedUp, {});
         bus.BaseSendMsg(SendType::PoliceSpeedUp,
@@ -322,7 +302,7 @@ TEST_F(SendTest, SteadyStateDispatchAllocatesNothing) {
         trace.clear();
         bus.BaseSendMsg(SendType::MapChange, {});
     }
-    EXPECT_EQ(g_allocations - before, 0);
+    EXPECT_EQ(testing_support::HeapAllocations() - before, 0);
     EXPECT_EQ(counters[7].calls, 2 + 30);
 }
 
