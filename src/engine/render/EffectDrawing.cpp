@@ -9,12 +9,12 @@
 #include "engine/anim/Trail.h"
 #include "engine/render/WorldBatch.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/UIBehaviour.h"
 
 namespace engine {
-namespace {
 
-// Direction `i` of `count` spread evenly over the sphere (a golden-angle spiral from top to bottom).
-Vec3 SpreadDirection(int i, int count) {
+// A golden-angle spiral from top to bottom.
+Vec3 BurstDirection(int i, int count) {
     constexpr float kGoldenAngle = 2.39996323f;
     const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
     const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
@@ -22,20 +22,35 @@ Vec3 SpreadDirection(int i, int count) {
     return {r * std::cos(a), y, r * std::sin(a)};
 }
 
-}  // namespace
-
-void DrawParticles(WorldBatch& batch, const Particles& particles) {
-    if (!particles.IsPlaying() || !particles.HasVisibleBurst()) return;
+bool CurrentBurst(const Particles& particles, BurstLook& look) {
+    if (!particles.IsPlaying() || !particles.HasVisibleBurst() || particles.BurstCount() <= 0) return false;
     const float age = particles.BurstAge();
     const float left = 1.0f - age / particles.Lifetime();  // 1 at the burst, 0 when faded
+    look.count = particles.BurstCount();
+    look.travel = particles.Speed() * age;
+    look.size = particles.Size() * left;
+    look.color = particles.StartColor();
+    look.color.a *= left;
+    return true;
+}
+
+bool UnderCanvas(const Node& node) {
+    // UIBehaviour is header-only: asking a component's role needs nothing from the UI library.
+    for (const Node* n = &node; n; n = n->Parent()) {
+        for (int i = 0; i < n->ComponentCount(); ++i) {
+            const auto* ui = dynamic_cast<const UIBehaviour*>(n->ComponentAt(i));
+            if (ui && !ui->IsDestroyed() && ui->Role() == UIRole::Canvas) return true;
+        }
+    }
+    return false;
+}
+
+void DrawParticles(WorldBatch& batch, const Particles& particles) {
+    BurstLook look;
+    if (!CurrentBurst(particles, look) || UnderCanvas(particles.GetNode())) return;
     const Vec3 origin = particles.GetNode().Position();
-    Color color = particles.StartColor();
-    color.a *= left;
-    const float size = particles.Size() * left;
-    const float travel = particles.Speed() * age;
-    const int count = particles.BurstCount();
-    for (int i = 0; i < count; ++i)
-        batch.AddBillboard(origin + SpreadDirection(i, count) * travel, size, color);
+    for (int i = 0; i < look.count; ++i)
+        batch.AddBillboard(origin + BurstDirection(i, look.count) * look.travel, look.size, look.color);
 }
 
 void DrawTrail(WorldBatch& batch, const Trail& trail) {

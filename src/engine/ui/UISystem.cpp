@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
+#include "engine/anim/Particles.h"
 #include "engine/app/App.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/render/EffectDrawing.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -39,6 +42,14 @@ RectF Bounds(const Affine2& world, Vec2 min, Vec2 size) {
 
 bool Live(const Component* c) {
     return c && !c->IsDestroyed() && c->IsActiveAndEnabled();
+}
+
+// A component that is an effect with a burst to draw now.
+const Particles* Bursting(Component* c) {
+    const auto* particles = dynamic_cast<const Particles*>(c);
+    if (!particles || particles->IsDestroyed() || !particles->Enabled()) return nullptr;
+    BurstLook look;
+    return CurrentBurst(*particles, look) ? particles : nullptr;
 }
 
 // First component on `node` or an ancestor that is a live handler of kind H.
@@ -192,15 +203,16 @@ void UISystem::Layout(Vec2 screen) {
             rect->SetScreenMapping(canvasWorld, m_layoutCount);
         }
         WalkState state = root;
+        const GraphicDraw canvasDraw{canvasWorld, canvasMin, canvasSize, 1, static_cast<int>(screen.y)};
         for (int i = 0; i < node.ComponentCount(); ++i) {
             auto* ui = dynamic_cast<UIBehaviour*>(node.ComponentAt(i));
             if (!ui || !Live(ui)) continue;
             if (ui->Role() == UIRole::Graphic)
-                m_items.push_back({static_cast<Graphic*>(ui),
-                                   {canvasWorld, canvasMin, canvasSize, 1, static_cast<int>(screen.y)},
-                                   {},
-                                   false,
-                                   true});
+                m_items.push_back({static_cast<Graphic*>(ui), canvasDraw, {}, false, true});
+        }
+        for (int i = 0; i < node.ComponentCount(); ++i) {
+            if (const Particles* particles = Bursting(node.ComponentAt(i)))
+                m_items.push_back({nullptr, canvasDraw, {}, false, false, particles});
         }
         for (int i = 0; i < node.ChildCount(); ++i)
             Walk(*node.Child(i), canvasWorld, canvasMin, canvasSize, state);
@@ -215,9 +227,16 @@ void UISystem::Walk(Node& node, const Affine2& parentWorld, Vec2 parentMin, Vec2
     bool masks = false;
     Graphic* graphics[4];
     int graphicCount = 0;
+    const Particles* bursts[4];
+    int burstCount = 0;
     for (int i = 0; i < node.ComponentCount(); ++i) {
         auto* ui = dynamic_cast<UIBehaviour*>(node.ComponentAt(i));
-        if (!ui || ui->IsDestroyed()) continue;
+        if (!ui) {
+            if (const Particles* particles = Bursting(node.ComponentAt(i)); particles && burstCount < 4)
+                bursts[burstCount++] = particles;
+            continue;
+        }
+        if (ui->IsDestroyed()) continue;
         switch (ui->Role()) {
             case UIRole::Transform:
                 rect = static_cast<RectTransform*>(ui);
@@ -268,6 +287,14 @@ void UISystem::Walk(Node& node, const Affine2& parentWorld, Vec2 parentMin, Vec2
                            state.clipped,
                            state.raycast});
     }
+    for (int i = 0; i < burstCount; ++i) {
+        m_items.push_back({nullptr,
+                           {world, min, size, state.alpha, static_cast<int>(m_screen.y)},
+                           state.clip,
+                           state.clipped,
+                           false,
+                           bursts[i]});
+    }
     if (masks) {
         const RectF bounds = Bounds(world, min, size);
         state.clip = state.clipped ? Intersect(state.clip, bounds) : bounds;
@@ -293,17 +320,38 @@ void UISystem::Draw(Renderer& renderer) {
                     {current.x, static_cast<float>(height) - (current.y + current.h), current.w, current.h});
         }
         if (item.clipped && (item.clip.w <= 0 || item.clip.h <= 0)) continue;
-        item.graphic->Draw(renderer, item.draw);
+        if (item.particles)
+            DrawBurst(renderer, item);
+        else
+            item.graphic->Draw(renderer, item.draw);
     }
     if (clipping) renderer.PopClip();
     // The next dispatch lays out for the input's size again.
     m_stale = true;
 }
 
+void UISystem::DrawBurst(Renderer& renderer, const Item& item) {
+    BurstLook look;
+    if (!CurrentBurst(*item.particles, look)) return;
+    const Affine2& world = item.draw.world;
+    // Squares stay upright; their size follows the node's mean scale on screen.
+    const float scale = std::sqrt(std::abs(world.a * world.d - world.b * world.c));
+    const float half = std::max(1.0f, look.size * scale * 0.5f);
+    Color color = look.color;
+    color.a *= item.draw.alpha;
+    if (color.a <= 0) return;
+    const float height = static_cast<float>(item.draw.screenHeight);
+    for (int i = 0; i < look.count; ++i) {
+        const Vec3 direction = BurstDirection(i, look.count);
+        const Vec2 at = world.Apply({direction.x * look.travel, direction.y * look.travel});
+        renderer.FillRect({at.x - half, height - at.y - half, half * 2, half * 2}, color);
+    }
+}
+
 // --- hit-testing ---------------------------------------------------------------------------------
 
 bool UISystem::Hits(const Item& item, Vec2 screen) {
-    if (!item.raycast || !item.graphic->RaycastTarget()) return false;
+    if (!item.graphic || !item.raycast || !item.graphic->RaycastTarget()) return false;
     if (item.clipped && (screen.x < item.clip.x || screen.x > item.clip.x + item.clip.w ||
                          screen.y < item.clip.y || screen.y > item.clip.y + item.clip.h))
         return false;

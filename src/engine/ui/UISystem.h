@@ -17,6 +17,11 @@
 // scroll handler under the pointer. The focused input field gets the frame's typed text, then its
 // keys (one frame's text and keys are not interleaved).
 //
+// A playing Particles component on a UI node is drawn in that node's place in the order (over the
+// node's graphics, under its children) as its latest burst in canvas space: the particles leave
+// the node's pivot on screen, speed and size in the node's local units (reference units times the
+// node scales), squares of at least two pixels, faded like the world bursts and by the groups.
+//
 // Handlers run inside the dispatch; one that throws is logged (channel "ui") and the dispatch goes
 // on. Single game thread.
 
@@ -32,6 +37,7 @@ namespace engine {
 class Canvas;
 class InputField;
 class Node;
+class Particles;
 class Renderer;
 class Selectable;
 
@@ -93,11 +99,12 @@ class UISystem {
     UISystem() = default;
 
     struct Item {
-        Graphic* graphic;
+        Graphic* graphic;  // null for a particle burst
         GraphicDraw draw;
         RectF clip;  // output pixels, bottom-left origin, y up; valid when clipped
         bool clipped;
         bool raycast;  // no enclosing group blocks raycasts
+        const Particles* particles = nullptr;
     };
     struct WalkState {
         float alpha;
@@ -110,6 +117,7 @@ class UISystem {
     void Walk(Node& node, const Affine2& parentWorld, Vec2 parentMin, Vec2 parentSize, WalkState state);
     Graphic* HitTest(Vec2 screen) const;
     static bool Hits(const Item& item, Vec2 screen);
+    static void DrawBurst(Renderer& renderer, const Item& item);
 
     void PointerDown(Vec2 position);
     void PointerMove(Vec2 position);

@@ -7,12 +7,15 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "TestSupport.h"
 #include "UITestSupport.h"
+#include "engine/anim/Particles.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Template.h"
 #include "engine/tween/Tweens.h"
@@ -196,4 +199,52 @@ TEST_F(RenderTest, TransparentPartsOfASpriteShowWhatIsBelow) {
     const Pixel centre = shot.At({b.x + b.w / 2, b.y + b.h / 2 + 10});
     EXPECT_GT(centre.r, 150);  // gold
     EXPECT_GT(centre.g, 100);
+}
+
+// Effects on UI nodes are drawn by the UI at the node's place on screen, scaled with the canvas;
+// a stopped one leaves nothing.
+TEST_F(RenderTest, ParticlesOnAUINodeBurstAtItsScreenPosition) {
+    Node* canvas = &CreateCanvas(scene, CanvasLayer::Normal, "Canvas")->GetNode();
+    auto addEffect = [&](const char* name, Vec2 position) {
+        Node* node = UINode(name, canvas, {10, 10}, position);
+        auto* particles = node->AddComponent<Particles>();
+        particles->SetStartColor(Color::Rgb(255, 0, 255));
+        particles->SetLifetime(1);
+        particles->SetBurstCount(12);
+        const nlohmann::json look = {{"size", 24}, {"speed", 60}};
+        Particles::Load(*particles, Fields(&look, name));
+        return particles;
+    };
+    auto magenta = [](Pixel p) { return p.r > 200 && p.g < 80 && p.b > 200; };
+    Particles* playing = addEffect("Playing", {200, 300});
+    Particles* stopped = addEffect("Stopped", {-200, -300});
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const float s = static_cast<float>(scale);
+        SetScreen(540 * scale, 960 * scale);
+        ASSERT_TRUE(GetRenderer().InitHeadless(540 * scale, 960 * scale));
+        UI().Install();
+        playing->Play();
+        stopped->Play();
+        stopped->Stop(true, true);
+        Frame();
+        ASSERT_TRUE(playing->HasVisibleBurst());
+        const Shot shot(Render("particles_" + std::to_string(scale) + ".png"));
+        ASSERT_TRUE(shot.Loaded());
+        // Reference (200, 300) from the centre is (370, 630) pixels at half scale.
+        const Vec2 at{270 * s + 100 * s, 480 * s + 150 * s};
+        const Vec2 mirror{270 * s - 100 * s, 480 * s - 150 * s};
+        const float reach = 20 * s;
+        const int near = shot.Count({at.x - reach, at.y - reach, reach * 2, reach * 2}, magenta);
+        // Twelve squares 12 px across (at half scale) around the pivot cover well over 100 pixels.
+        EXPECT_GT(near, 100 * scale * scale);
+        EXPECT_EQ(shot.Count({0, 0, 540 * s, 960 * s}, magenta), near) << "drawn elsewhere too";
+        EXPECT_EQ(shot.Count({mirror.x - reach, mirror.y - reach, reach * 2, reach * 2}, magenta), 0);
+
+        playing->Stop(true, true);
+        const Shot after(Render("particles_stopped_" + std::to_string(scale) + ".png"));
+        ASSERT_TRUE(after.Loaded());
+        EXPECT_EQ(after.Count({0, 0, 540 * s, 960 * s}, magenta), 0);
+        GetRenderer().Shutdown();
+    }
 }
