@@ -11,6 +11,7 @@
 #include <string>
 
 #include "MainScreenFixture.h"
+#include "Shot.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
@@ -29,45 +30,6 @@
 #include "game/window/WindowMgr.h"
 
 namespace {
-
-struct Pixel {
-    int r, g, b;
-};
-
-// A written PNG read back; positions are output pixels with the bottom-left origin.
-class Picture {
-  public:
-    explicit Picture(const std::string& path) {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            m_surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() {
-        if (m_surface) SDL_FreeSurface(m_surface);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    bool Loaded() const { return m_surface != nullptr; }
-    Pixel At(int x, int y) const {
-        const auto* row =
-            static_cast<const Uint8*>(m_surface->pixels) + (m_surface->h - 1 - y) * m_surface->pitch;
-        Uint8 r, g, b;
-        SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], m_surface->format, &r, &g, &b);
-        return {r, g, b};
-    }
-    template <class F>
-    int Count(const engine::RectF& r, F f) const {
-        int n = 0;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
-                n += f(At(x, y)) ? 1 : 0;
-        return n;
-    }
-
-  private:
-    SDL_Surface* m_surface = nullptr;
-};
 
 engine::RectF Bounds(engine::Node& node) {
     return node.GetComponent<engine::RectTransform>()->ScreenBounds();
@@ -115,7 +77,7 @@ TEST_F(MainScreenRenderTest, MoneyGradeButtonsAndTheArrestRowRead) {
     GradeMgr::Instance().AddCueGrade(11);
     MainWindow& main = OpenMain();
     Frames(1);
-    const Picture picture(Render("main"));
+    const Shot picture(Render("main"));
     ASSERT_TRUE(picture.Loaded());
 
     const engine::RectF gold = Bounds(main.txtGold->GetNode());
@@ -144,7 +106,7 @@ TEST_F(MainScreenRenderTest, SettingsAndTestPanelShowTheirControls) {
     Run(SettingWindow::ANIMATION_TIME + 0.1);
     SettingWindow& settings = *SettingWindow::Instance();
     {
-        const Picture picture(Render("settings"));
+        const Shot picture(Render("settings"));
         ASSERT_TRUE(picture.Loaded());
         for (engine::Text* text : {settings.txtMusic, settings.txtVirate}) {
             const engine::RectF r = Bounds(text->GetNode());
@@ -158,7 +120,7 @@ TEST_F(MainScreenRenderTest, SettingsAndTestPanelShowTheirControls) {
 
     WindowMgr::Instance().OpenWindow<SettingGM>();
     SettingGM& panel = *SettingGM::Instance();
-    const Picture picture(Render("settinggm"));
+    const Shot picture(Render("settinggm"));
     ASSERT_TRUE(picture.Loaded());
     for (const char* path : {"btnDataDelete", "btnAddAllLevels", "btnPPCollect"}) {
         const engine::RectF r = Bounds(*panel.GetNode().Find(path));

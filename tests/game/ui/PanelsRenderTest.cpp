@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PanelsFixture.h"
+#include "Shot.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
@@ -30,51 +31,6 @@
 #include "game/window/UIRootTwoD.h"
 
 namespace {
-
-// Share of a node's on-screen rectangle whose pixels are not the clear colour's neighbourhood.
-class Shot {
-  public:
-    explicit Shot(const std::string& path) {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            m_surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Shot() {
-        if (m_surface) SDL_FreeSurface(m_surface);
-    }
-    Shot(const Shot&) = delete;
-    Shot& operator=(const Shot&) = delete;
-    bool Loaded() const { return m_surface != nullptr; }
-    // Pixels of `r` (bottom-left origin) that are light (text and highlights on dark buttons).
-    int Light(const engine::RectF& r) const {
-        int n = 0;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
-                Uint8 cr, cg, cb;
-                const auto* row =
-                    static_cast<const Uint8*>(m_surface->pixels) + (m_surface->h - 1 - y) * m_surface->pitch;
-                SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], m_surface->format, &cr, &cg, &cb);
-                n += (cr + cg + cb > 600) ? 1 : 0;
-            }
-        return n;
-    }
-    // Distinct colours along the rectangle's middle row: a drawn picture has many.
-    int Colours(const engine::RectF& r) const {
-        std::vector<Uint32> seen;
-        const int y = static_cast<int>(r.y + r.h / 2);
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
-            const auto* row =
-                static_cast<const Uint8*>(m_surface->pixels) + (m_surface->h - 1 - y) * m_surface->pitch;
-            const Uint32 p = reinterpret_cast<const Uint32*>(row)[x] & 0xf0f0f0;
-            if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
-        }
-        return static_cast<int>(seen.size());
-    }
-
-  private:
-    SDL_Surface* m_surface = nullptr;
-};
 
 engine::RectF Bounds(engine::Node& node) {
     return node.GetComponent<engine::RectTransform>()->ScreenBounds();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Shot.h"
 #include "WindowFixture.h"
 #include "engine/bridge/NativeBridge.h"
 #include "engine/input/Input.h"
@@ -30,56 +31,16 @@
 #include "game/core/Send.h"
 #include "game/sdk/GameSDK.h"
 #include "game/sdk/SdkComponents.h"
-#include "game/window/Confirm.h"
 #include "game/ui/PPConfirm.h"
 #include "game/ui/PPExchange.h"
 #include "game/ui/PPExchangeStatus.h"
 #include "game/ui/PPRedeem.h"
 #include "game/ui/RedeemRows.h"
 #include "game/ui/TutorialProxy.h"
+#include "game/window/Confirm.h"
 #include "plugin/DesktopRewardPlugin.h"
 
 namespace {
-
-struct Pixel {
-    int r, g, b;
-};
-
-class Shot {
-  public:
-    explicit Shot(const std::string& path) {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            m_surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Shot() {
-        if (m_surface) SDL_FreeSurface(m_surface);
-    }
-    Shot(const Shot&) = delete;
-    Shot& operator=(const Shot&) = delete;
-    bool Loaded() const { return m_surface != nullptr; }
-    Pixel At(int x, int y) const {  // bottom-left origin
-        const auto* row =
-            static_cast<const Uint8*>(m_surface->pixels) + (m_surface->h - 1 - y) * m_surface->pitch;
-        Uint8 r, g, b;
-        SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], m_surface->format, &r, &g, &b);
-        return {r, g, b};
-    }
-    template <class F>
-    int Count(const engine::RectF& r, F f) const {
-        int n = 0;
-        for (int y = std::max(0, static_cast<int>(r.y));
-             y < std::min(m_surface->h, static_cast<int>(r.y + r.h)); ++y)
-            for (int x = std::max(0, static_cast<int>(r.x));
-                 x < std::min(m_surface->w, static_cast<int>(r.x + r.w)); ++x)
-                n += f(At(x, y)) ? 1 : 0;
-        return n;
-    }
-
-  private:
-    SDL_Surface* m_surface = nullptr;
-};
 
 engine::RectF Bounds(engine::Node& node) {
     return node.GetComponent<engine::RectTransform>()->ScreenBounds();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "Shot.h"
 #include "WindowFixture.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
@@ -27,45 +28,6 @@
 #include "game/window/WindowMgr.h"
 
 namespace {
-
-struct Pixel {
-    int r, g, b;
-};
-
-// A written PNG, read back; positions are output pixels with the bottom-left origin.
-class Shot {
-  public:
-    explicit Shot(const std::string& path) {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            m_surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Shot() {
-        if (m_surface) SDL_FreeSurface(m_surface);
-    }
-    Shot(const Shot&) = delete;
-    Shot& operator=(const Shot&) = delete;
-    bool Loaded() const { return m_surface != nullptr; }
-    Pixel At(engine::Vec2 p) const {
-        const int x = static_cast<int>(p.x), y = m_surface->h - 1 - static_cast<int>(p.y);
-        const auto* row = static_cast<const Uint8*>(m_surface->pixels) + y * m_surface->pitch;
-        Uint8 r, g, b;
-        SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], m_surface->format, &r, &g, &b);
-        return {r, g, b};
-    }
-    template <class F>
-    int Count(const engine::RectF& r, F f) const {
-        int n = 0;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
-                n += f(At({static_cast<float>(x), static_cast<float>(y)})) ? 1 : 0;
-        return n;
-    }
-
-  private:
-    SDL_Surface* m_surface = nullptr;
-};
 
 engine::RectF Bounds(engine::Node& node) {
     return node.GetComponent<engine::RectTransform>()->ScreenBounds();
