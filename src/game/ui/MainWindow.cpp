@@ -62,7 +62,8 @@ T* EnsureComponent(engine::Node& root, std::string_view path, bool& added) {
 template <class T>
 T* EnsureSingleton(engine::Node& root, std::string_view path) {
     T* existing = T::InstanceOrNull();
-    engine::Node* node = root.Find(path);
+    engine::Node* node = FindChildNode(root, path);
+    if (node == nullptr) return nullptr;
     if (existing != nullptr && &existing->GetNode() != node) {
         engine::log::Warning("ui", root.Name() + ": " + std::string(T::kTypeName) + " already lives on " +
                                        existing->GetNode().Name());
@@ -146,14 +147,9 @@ void MainWindow::InitCtrl() {
     btnGM = FindControl<engine::Button>(root, "RightPanel/btnGM");
     bool added = false;
     bottomPanel = EnsureComponent<BottomPanelProxy>(root, "BottomPanel", added);
+    bonusItem = EnsureSingleton<BonusItemProxy>(root, "BonusItem");
     tutorialNode = root.Find("Finger");
-    // The hand is a singleton component: a second one would take its node down with it.
-    TutorialProxy* existing = TutorialProxy::InstanceOrNull();
-    if (existing == nullptr || (tutorialNode && &existing->GetNode() == tutorialNode))
-        tutorialProxy = EnsureComponent<TutorialProxy>(root, "Finger", added);
-    else
-        engine::log::Warning("ui",
-                             "MainWindow: the tutorial hand already lives on " + existing->GetNode().Name());
+    tutorialProxy = EnsureSingleton<TutorialProxy>(root, "Finger");
     eventTrigger = FindControl<engine::EventTrigger>(root, "Event");
     eventRect = FindControl<engine::RectTransform>(root, "Event");
     const engine::Color gold{1.0f, 0.82f, 0.25f, 1.0f};

@@ -1,6 +1,7 @@
 #include "MainScreenFixture.h"
 
 #include <string_view>
+#include <utility>
 
 #include "engine/audio/Audio.h"
 #include "engine/time/Clock.h"
@@ -20,6 +21,7 @@
 #include "game/ui/MainScreenWindows.h"
 #include "game/ui/MainWindow.h"
 #include "game/ui/RewardEntrance.h"
+#include "game/ui/RewardEvents.h"
 #include "game/window/WindowMgr.h"
 
 template <bool Register>
@@ -43,6 +45,14 @@ void MainScreenFixture::SetUp() {
     SetNowSeconds(kStartSeconds);
     engine::GetAudio().Open(true);
     RewardServiceHook::SetHandler([this](std::string_view name) { triggers.emplace_back(name); });
+    RewardEvents::Backend backend;
+    backend.trigger = [this](std::string_view name, const RewardEvents::AdResult& onResult,
+                             const RewardEvents::Failure&) {
+        triggers.emplace_back(name);
+        if (onResult) onResult(adCode);
+    };
+    backend.showPPEntrance = [] { return false; };
+    RewardEvents::SetBackend(std::move(backend));
     InitManagers();
     Record<true>();
 }
@@ -52,6 +62,7 @@ void MainScreenFixture::TearDown() {
     Record<false>();
     ClearManagers();
     RewardServiceHook::SetHandler({});
+    RewardEvents::SetBackend({});
     RewardEntrance::Install({});
     engine::GameClock().SetTimeScale(1);
     WindowFixture::TearDown();

@@ -2,9 +2,11 @@
 // The main screen over the real economy: the window fixture's world and assets, the main screen's
 // windows registered, the economy's managers built as start-up builds them on the in-memory store,
 // the sound and vibration managers, a pinned wall clock, a recorder of the events the main screen
-// sends and of the reward-service moments it reports.
+// sends and of the reward-service moments it reports (through the economy's hook and the panels'
+// reward events alike; outcome callbacks get `adCode`, nothing when unset).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@ class MainScreenFixture : public WindowFixture {
 
     std::vector<std::pair<SendType, Payload>> events;
     std::vector<std::string> triggers;
+    std::optional<int> adCode;
 
   private:
     template <SendType T>

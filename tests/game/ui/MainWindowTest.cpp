@@ -1,10 +1,13 @@
 // The main screen over the real economy: first visits and offline offers, the texts and buttons
 // that follow the economy's events, the time scale of the speed boost, taps forwarded to the scene,
-// the reward entrance, the buttons' windows and the bottom panel's rows.
+// the reward entrance, the buttons' windows, the bottom panel's rows, the boost offers, and the
+// screen staying open and running under the windows that come over it.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "MainScreenFixture.h"
 #include "engine/anim/Particles.h"
@@ -27,6 +30,8 @@
 #include "game/economy/OfflineMgr.h"
 #include "game/launch/Launch.h"
 #include "game/sim/TutorialType.h"
+#include "game/ui/BonusItemProxy.h"
+#include "game/ui/BonusWindow.h"
 #include "game/ui/BottomPanelProxy.h"
 #include "game/ui/MainWindow.h"
 #include "game/ui/PrisonDataItemView.h"
@@ -45,6 +50,41 @@ class MainWindowTest : public MainScreenFixture {
     static void SwitchCity(int city) {
         MapMgr::Instance().SetCurrentMapId(city);
         Send::SendMsg(SendType::MapChange, Payload{city});
+    }
+    static bool Open(std::string_view window) { return WindowMgr::Instance().IsOpen(window); }
+    // The stored last-seen time of city 0, in wall milliseconds (-1 when none).
+    static std::int64_t LastSeen() {
+        return std::stoll(LocalSave::GetString(std::string(OfflineMgr::LAST_SAVE_TIME) + "0", "-1"));
+    }
+    // The screen is open, shown and doing its per-frame work: the offline clock writes the
+    // last-seen time within ten seconds, the speed boost sets the time scale, a tap reaches the
+    // city once nothing covers it.
+    void ExpectScreenRuns(MainWindow& main) {
+        EXPECT_TRUE(Open("MainWindow"));
+        EXPECT_TRUE(main.GetNode().ActiveInHierarchy());
+        ASSERT_NE(main.btnSetting, nullptr);
+        EXPECT_TRUE(main.btnSetting->GetNode().ActiveInHierarchy());
+        ASSERT_NE(main.bottomPanel, nullptr);
+        EXPECT_TRUE(main.bottomPanel->GetNode().ActiveInHierarchy());
+        const std::int64_t before = LastSeen();
+        AdvanceNow(60);
+        Run(OfflineMgr::OFFLINE_SAVE_INTVAL + 0.1);
+        EXPECT_GT(LastSeen(), before);
+        BonusMgr::Instance().SetADSpeedUpState(true);
+        Frames(1);
+        EXPECT_EQ(engine::GameClock().TimeScale(), 2);
+        BonusMgr::Instance().SetADSpeedUpState(false);
+        Frames(1);
+        EXPECT_EQ(engine::GameClock().TimeScale(), 1);
+    }
+    void ExpectTapReachesTheCity() {
+        ClearRecords();
+        Click({300, 350});  // clear of the offers on the left and the buttons on the right
+        EXPECT_EQ(Count(SendType::PointerDown), 1);
+    }
+    static void AdvanceNow(std::int64_t seconds) {
+        const auto now = static_cast<std::int64_t>(engine::GameClock().WallMilliseconds() / 1000);
+        SetNowSeconds(now + seconds);
     }
 };
 
@@ -307,6 +347,71 @@ TEST_F(MainWindowTest, BottomPanelShowsTheCityRecordsWorkEffectArrest) {
     EXPECT_EQ(panel.itemViewList[0]->item, firstRow);
     EXPECT_EQ(panel.itemViewList[2]->dataInfo, DataMgr::Instance().GetDatasFromScene(1).arrestData);
     EXPECT_EQ(panel.transListParent->ChildCount(), 4);  // the hidden design row and three rows
+}
+
+// The bonus window comes over the screen by three roads: the offline offer when the screen opens,
+// the level-up button and the floating gold. The screen stays open under it and keeps running.
+TEST_F(MainWindowTest, TheBonusWindowComesOverTheScreenWhichKeepsRunning) {
+    MarkVisited(0);
+    OfflineMgr::Instance().SetLastSaveTime(kStartSeconds * 1000 - 30 * 60000);
+    MainWindow& main = OpenMain();
+    ASSERT_TRUE(Open("BonusWindow"));
+    EXPECT_EQ(BonusWindow::Instance()->bonusType, BonusType::Offline);
+    ExpectScreenRuns(main);
+    BonusWindow::Instance()->btnClosed->Press();
+    ExpectTapReachesTheCity();
+
+    GradeMgr::Instance().AddExp(GradeMgr::Instance().GetGradeDataById(0)->GetMaxExp(), 0);
+    ASSERT_NE(main.btnLevelUp, nullptr);
+    ClickNode(main.btnLevelUp->GetNode());
+    ASSERT_TRUE(Open("BonusWindow"));
+    EXPECT_EQ(BonusWindow::Instance()->bonusType, BonusType::Level);
+    ExpectScreenRuns(main);
+    BonusWindow::Instance()->btnClosed->Press();
+    ExpectTapReachesTheCity();
+
+    ASSERT_NE(main.bonusItem, nullptr);
+    ASSERT_GE(GradeMgr::Instance().GetGradeById(0), 2);
+    Advance(BonusItemProxy::FLY_TIME + 0.1);
+    ASSERT_TRUE(main.bonusItem->rectFlyBonus->GetNode().ActiveSelf());
+    main.bonusItem->btnFlyBonus->Press();
+    ASSERT_TRUE(Open("BonusWindow"));
+    EXPECT_EQ(BonusWindow::Instance()->bonusType, BonusType::Fly);
+    ExpectScreenRuns(main);
+    BonusWindow::Instance()->btnClosed->Press();
+    ExpectTapReachesTheCity();
+}
+
+// The boost offers are the screen's own panel: built with it from its "BonusItem" node, their
+// buttons bound while it is open, their moments reported to the reward service.
+TEST_F(MainWindowTest, TheBoostOffersRunOnTheScreen) {
+    MainWindow& main = OpenMain();
+    ASSERT_NE(main.bonusItem, nullptr);
+    BonusItemProxy& offers = *main.bonusItem;
+    EXPECT_EQ(&offers.GetNode(), main.GetNode().Find("BonusItem"));
+    EXPECT_TRUE(offers.IsInit());
+    ASSERT_NE(offers.btnADGoldUp, nullptr);
+    ASSERT_NE(offers.btnGoldUp, nullptr);
+
+    Advance(BonusItemProxy::AD_TIME + BonusItemProxy::SLIDE_TIME + 0.2);
+    EXPECT_EQ(Triggers("randomBuff_appear"), 1);
+    ASSERT_TRUE(offers.btnADGoldUp->Interactable());
+    adCode = 0;
+    engine::UI().UpdateLayout();
+    ClickNode(offers.btnADGoldUp->GetNode());
+    EXPECT_EQ(Triggers("randomBuff"), 1);
+    EXPECT_TRUE(BonusMgr::Instance().ADGoldUpState());
+    EXPECT_EQ(DataMgr::Instance().RandbuffUseTimes(), 1);
+    EXPECT_EQ(Count(SendType::PointerDown), 0) << "the offer is not a tap on the city";
+
+    // The double-money button answers only while the screen is open.
+    ClickNode(offers.btnGoldUp->GetNode());
+    Frames(1);
+    EXPECT_EQ(Triggers("doubleGold"), 1);
+    EXPECT_TRUE(BonusMgr::Instance().GoldUpState());
+    CloseMain();
+    offers.btnGoldUp->Press();
+    EXPECT_EQ(Triggers("doubleGold"), 1);
 }
 
 }  // namespace
