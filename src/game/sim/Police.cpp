@@ -1,5 +1,6 @@
 #include "game/sim/Police.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -27,6 +28,10 @@ PoliceSkin PickPoliceSkin() {
 }
 
 namespace {
+
+float GroundDistance(engine::Vec3 a, engine::Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 engine::Node* FindRouteNode(int city, int route, const char* leaf) {
     char path[96];
@@ -88,6 +93,9 @@ void Police::Place(int routeIndex, int cityId) {
     currentPoint = 1;
     arrestNum = 0;
     outTimer = -1;
+    isArresting = false;
+    chased = nullptr;
+    chaseTimer = 0;
     skin = PickPoliceSkin();
     isReturn = false;
 }
@@ -148,14 +156,30 @@ void Police::PatrolState() {
     }
 }
 
+void Police::StartChase(engine::Node* thief) {
+    state = PoliceState::Arrest;
+    chased = thief;
+    chaseTimer = 0;
+    isArresting = true;
+    ChangeTarget(thief);
+    SetRunning();
+}
+
 void Police::ArrestState() {
-    if (!move) return;
-    if (!move->ReachedEndOfPath()) {
-        if (!isArresting) isArresting = true;
-        return;
+    if (!isArresting || !police) return;
+    const bool caught = chased && GroundDistance(police->Position(), chased->Position()) <= CATCH_DISTANCE;
+    if (!caught && chaseTimer < CHASE_TIMEOUT) return;
+    if (!caught) {
+        engine::log::Warning("sim", "city " + std::to_string(mapId) + " police " + std::to_string(id) +
+                                        ": chase given up after " + std::to_string(chaseTimer) +
+                                        " s; arrest where the thief stands");
     }
-    if (!isArresting) return;
+    Arrest();
+}
+
+void Police::Arrest() {
     isArresting = false;
+    chased = nullptr;
     state = PoliceState::Patrol;
     ChangeTarget(RoutePoint(currentPoint));
     SetArrest();
@@ -186,7 +210,8 @@ void Police::SetState(PoliceState newState) {
     outTimer = 0;
 }
 
-void Police::TickOutMap(float dt) {
+void Police::Tick(float dt) {
+    if (state == PoliceState::Arrest) chaseTimer += dt;
     if (outTimer < 0) return;
     outTimer += dt * static_cast<float>(speedMul);
     if (outTimer < OUT_MAP_TIME) return;

@@ -3,9 +3,13 @@
 // node from the pool entry "MovePosition", and, only while its city is on screen, a PoliceView
 // figure of its skin. Officers are pooled by PoliceMgr and never destroyed.
 //
-// The trip off the map is timed on the officer (outTimer, advanced by PoliceMgr once per frame);
-// the short pauses (look around, arrest) end through delayed calls of the tween service. Neither
-// allocates once the pools are warm.
+// The chase runs for the thief's own node. Officer and thief steer around each other, so the
+// officer never stands on the thief: the arrest is made once the two are within CATCH_DISTANCE of
+// each other on the ground, or, as the last way out, when the chase has run CHASE_TIMEOUT seconds.
+//
+// The trip off the map and the chase are timed on the officer (advanced by PoliceMgr once per
+// frame); the short pauses (look around, arrest) end through delayed calls of the tween service.
+// Neither allocates once the pools are warm.
 
 #include "engine/math/Vec.h"
 #include "game/core/Payload.h"
@@ -33,13 +37,19 @@ class Police {
     static constexpr float LOOK_AROUND_TIME = 0.9f;  // seconds
     static constexpr float ARREST_TIME = 1.0f;       // seconds
     static constexpr float OUT_MAP_TIME = 40.0f;     // seconds, halved while sped up
+    // Ground distance between officer and thief (metres) at which the thief counts as caught: two
+    // agents that avoid each other come to rest about two radii (1.2 m) apart.
+    static constexpr float CATCH_DISTANCE = 2.5f;
+    // Seconds of game time after which a chase ends in the arrest wherever the two stand. A thief
+    // runs at 12 and stops at its target a few metres on; an officer at 18 closes in within seconds.
+    static constexpr float CHASE_TIMEOUT = 15.0f;
 
     engine::Node* police = nullptr;
     PoliceView* view = nullptr;
     engine::NavAgent* move = nullptr;
     PoliceState state = PoliceState::Patrol;
     bool isChangeTarget = false;
-    bool isArresting = false;
+    bool isArresting = false;  // a chase is under way; cleared by its arrest
     bool isReturn = false;
     int currentPoint = 1;
     int arrestNum = 0;
@@ -50,7 +60,9 @@ class Police {
     int speedMul = 1;
     PoliceSkin skin;
     PoliceAnimState animState = PoliceAnimState::Walk;
-    float outTimer = -1;  // seconds off the map; negative when not away
+    float outTimer = -1;             // seconds off the map; negative when not away
+    engine::Node* chased = nullptr;  // the thief's node while in Arrest
+    float chaseTimer = 0;            // seconds of the current chase
 
     Police(int index, int mapId);
     ~Police();
@@ -63,6 +75,8 @@ class Police {
     void SetState(PoliceState newState);
     void SetSpeed(bool on);
     void OnPoliceSpeedUp(const Payload& objs);
+    // Runs after the thief whose node is `thief` (ThiefAppear for this officer's id).
+    void StartChase(engine::Node* thief);
 
     void SetWalk();
     void SetRunning();
@@ -70,8 +84,8 @@ class Police {
     void SetArrest();
 
     void CreateSmoke(engine::Vec3 pos);
-    // Advances the trip off the map by one frame of `dt` seconds.
-    void TickOutMap(float dt);
+    // Advances the trip off the map and the chase by one frame of `dt` seconds.
+    void Tick(float dt);
     void Recycle();
     void SetPoliceView(PoliceView* newView);
     void SetActive(bool active);
@@ -84,6 +98,8 @@ class Police {
     void PatrolState();
     void ArrestState();
     void ReturnState();
+    // The chase is over: back to the patrol, the thief joins the chain.
+    void Arrest();
     void Place(int index, int mapId);
     void SetMaxSpeed(float speed);
     engine::Node* RoutePoint(int point) const;

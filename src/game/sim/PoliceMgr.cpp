@@ -175,14 +175,11 @@ void PoliceMgr::OnThiefAppear(const Payload& objs) {
     engine::Node* thief = objs.Get<engine::Node*>(1);
     const int city = objs.Get<int>(2);
     if (city < 0 || city >= static_cast<int>(policeList.size()) || !thief) return;
-    // Two agents that steer around each other never stand on one point, so the officer runs for
-    // the follow point just behind the thief (its child "target") and makes the arrest there.
-    engine::Node* behind = thief->FindChild("target");
     for (Police* officer : policeList[city]) {
+        // An officer on its way home or off the map does not turn back for a thief.
         if (officer->id != officerId) continue;
-        officer->state = PoliceState::Arrest;
-        officer->ChangeTarget(behind ? behind : thief);
-        officer->SetRunning();
+        if (officer->state != PoliceState::Patrol && officer->state != PoliceState::Arrest) continue;
+        officer->StartChase(thief);
     }
 }
 
@@ -231,7 +228,7 @@ void PoliceMgr::Update() {
         } else if (city < 4) {
             StepCreating(city, dt);
         }
-        for (std::size_t j = 0; j < list.size(); ++j) list[j]->TickOutMap(dt);
+        for (std::size_t j = 0; j < list.size(); ++j) list[j]->Tick(dt);
     }
     if (speedUpTimer > 0) {
         speedUpTimer -= dt;

@@ -1,0 +1,70 @@
+// The idle loop of the city on screen keeps going: every chase ends in an arrest and every wave is
+// handed in, whatever the seed; money keeps coming in; a speed-up that ends after a city switch
+// ends in the city that had it; a jump of the work record frees every station it adds.
+
+#include <algorithm>
+
+#include "IdleLoopFixture.h"
+
+namespace {
+
+// Every error line logged so far, as a failure each.
+void ExpectNoErrors(const engine::LogCapture& log) {
+    for (const engine::LogLine& line : log.Lines()) {
+        EXPECT_NE(line.level, engine::LogLevel::Error) << line.channel << ": " << line.text;
+    }
+}
+
+struct ChaseCase {
+    unsigned seed;
+    int arrestLevel;
+};
+void PrintTo(const ChaseCase& c, std::ostream* out) {
+    *out << "seed " << c.seed << ", arrest level " << c.arrestLevel;
+}
+
+class ChaseTest : public IdleLoopFixture, public ::testing::WithParamInterface<ChaseCase> {};
+
+// A few game minutes of city 0 with the crowd steering (the city on screen): each wave asks for
+// its thieves, catches every one of them and is handed in, and the next wave follows.
+TEST_P(ChaseTest, EveryChaseEndsAndEveryWaveIsHandedIn) {
+    const ChaseCase c = GetParam();
+    ListenAll<SendType::CreateThief, SendType::ArrestThief, SendType::RecyclePolice>();
+    Start([&] { SetLevel(0, DataType::Arrest, c.arrestLevel); });
+    Mavo::CSExt::SetSeed(c.seed);
+    const int waves = 5;
+    ASSERT_TRUE(RunUntil([&] { return events.Count(SendType::RecyclePolice) >= waves; }, 600))
+        << "waves handed in: " << events.Count(SendType::RecyclePolice) << ", thieves asked for "
+        << events.Count(SendType::CreateThief) << ", arrested " << events.Count(SendType::ArrestThief);
+    // One wave arrests as many thieves as the arrest level.
+    EXPECT_GE(events.Count(SendType::ArrestThief), waves * c.arrestLevel);
+    ExpectNoErrors(m_log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ChaseTest,
+                         ::testing::Values(ChaseCase{1, 1}, ChaseCase{2, 1}, ChaseCase{3, 1}, ChaseCase{4, 1},
+                                           ChaseCase{5, 1}, ChaseCase{6, 1}, ChaseCase{7, 5}, ChaseCase{8, 5},
+                                           ChaseCase{9, 5}, ChaseCase{10, 5}, ChaseCase{11, 5},
+                                           ChaseCase{12, 5}),
+                         [](const ::testing::TestParamInfo<ChaseCase>& info) {
+                             return "seed" + std::to_string(info.param.seed) + "_level" +
+                                    std::to_string(info.param.arrestLevel);
+                         });
+
+class LoopProgressTest : public IdleLoopFixture {};
+
+// Ten game minutes of a fresh city 0: every two minutes bring more money, and nothing in the loop
+// reports a stall.
+TEST_F(LoopProgressTest, MoneyKeepsRisingInAFreshCity) {
+    Start();
+    Mavo::CSExt::SetSeed(1);
+    double before = Gold(0);
+    for (int window = 1; window <= 5; ++window) {
+        Advance(120);
+        EXPECT_GT(Gold(0), before) << "minutes " << 2 * (window - 1) << " to " << 2 * window;
+        before = Gold(0);
+    }
+    ExpectNoErrors(m_log);
+}
+
+}  // namespace
