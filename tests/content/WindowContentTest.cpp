@@ -2,14 +2,18 @@
 // game's own loader into the window its name promises, with its settings and every control its
 // window binds; and no two windows that are open together in play share an exclusivity group
 // (opening one would close the other: the main screen under a bonus window, a redemption step
-// under the next one).
+// under the next one). A panel component a template carries does nothing until its window binds
+// it, so every panel is checked bound once its window is built.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,11 @@
 #include "game/core/CoreComponents.h"
 #include "game/core/EnumName.h"
 #include "game/core/GameState.h"
+#include "game/ui/BonusItemProxy.h"
+#include "game/ui/BottomPanelProxy.h"
+#include "game/ui/MapSelectPanelProxy.h"
+#include "game/ui/OrnamentPanelProxy.h"
+#include "game/ui/TutorialProxy.h"
 #include "game/ui/UIWindows.h"
 #include "game/window/BaseWindow.h"
 #include "game/window/WindowInfo.h"
@@ -96,6 +105,47 @@ std::vector<std::string> ShippedWindows() {
     return names;
 }
 
+// Every helper component type named in the shipped UI templates ("...Proxy").
+std::set<std::string> ProxyTypesInTemplates() {
+    std::set<std::string> types;
+    const std::regex proxy("\"type\"\\s*:\\s*\"(\\w+Proxy)\"");
+    const std::filesystem::path folder = std::filesystem::path(engine::res::AssetRoot()) / "ui";
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string json = text.str();
+        for (auto it = std::sregex_iterator(json.begin(), json.end(), proxy); it != std::sregex_iterator();
+             ++it)
+            types.insert((*it)[1].str());
+    }
+    return types;
+}
+
+// Whether each panel below `node` was bound by its window (its Init ran), by what each panel's
+// Init leaves behind; `path` names the node in failures.
+void ExpectPanelsBound(const engine::Node& node, const std::string& path) {
+    if (const auto* offers = node.GetComponent<BonusItemProxy>()) {
+        EXPECT_TRUE(offers->IsInit()) << path;
+    }
+    if (const auto* bottom = node.GetComponent<BottomPanelProxy>()) {
+        EXPECT_NE(bottom->item, nullptr) << path;
+    }
+    if (const auto* cities = node.GetComponent<MapSelectPanelProxy>()) {
+        EXPECT_NE(cities->rows.itemTemplate, nullptr) << path;
+    }
+    if (const auto* items = node.GetComponent<OrnamentPanelProxy>()) {
+        EXPECT_NE(items->rows.itemTemplate, nullptr) << path;
+    }
+    if (const auto* hand = node.GetComponent<TutorialProxy>()) {
+        EXPECT_NE(hand->rectFinger, nullptr) << path;
+    }
+    for (int i = 0; i < node.ChildCount(); ++i)
+        ExpectPanelsBound(*node.Child(i), path + "/" + node.Child(i)->Name());
+}
+
 class WindowContent : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -143,6 +193,18 @@ TEST_F(WindowContent, EveryTemplateBuildsItsWindowWithSettingsAndControls) {
         EXPECT_FALSE(made.window->hasOpen);
         for (const std::string& complaint : made.complaints) ADD_FAILURE() << complaint;
     }
+}
+
+TEST_F(WindowContent, EveryPanelOfATemplateIsBoundByItsWindow) {
+    for (const auto& [name, made] : built()) {
+        if (made.window != nullptr) ExpectPanelsBound(made.window->GetNode(), made.window->GetNode().Name());
+    }
+    // The panels checked above, and the self-driving animation helpers no window binds; a new
+    // panel type belongs in ExpectPanelsBound.
+    const std::set<std::string> known = {"BonusItemProxy",     "BottomPanelProxy", "MapSelectPanelProxy",
+                                         "OrnamentPanelProxy", "TutorialProxy",    "ScaleProxy",
+                                         "RotateProxy"};
+    for (const std::string& type : ProxyTypesInTemplates()) EXPECT_TRUE(known.contains(type)) << type;
 }
 
 TEST_F(WindowContent, EveryWindowDeclaresWhatItIsOpenWith) {
