@@ -308,7 +308,18 @@ Prison* PrisonMgr::GetPrisonDataById(int city) {
 }
 
 void PrisonMgr::SetPrisonerSpeed(bool on) {
-    Send::SendMsg(SendType::PrisonSpeedUp, Payload{mapId, on});
+    // The speed-up is for the city on screen; when that changes while it is on, the city that had
+    // it hears its end first, so that nobody keeps double speed.
+    if (on) {
+        if (m_speedCity >= 0 && m_speedCity != mapId)
+            Send::SendMsg(SendType::PrisonSpeedUp, Payload{m_speedCity, false});
+        m_speedCity = mapId;
+        Send::SendMsg(SendType::PrisonSpeedUp, Payload{mapId, true});
+    } else if (m_speedCity >= 0) {
+        const int city = m_speedCity;
+        m_speedCity = -1;
+        Send::SendMsg(SendType::PrisonSpeedUp, Payload{city, false});
+    }
 }
 
 void PrisonMgr::ShowSigns() {

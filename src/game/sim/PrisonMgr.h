@@ -78,6 +78,7 @@ class PrisonMgr : public SingletonMonoBehavior<PrisonMgr> {
     void RecyclePrisonerView(PrisonerView* view);
     void RefreshView(int mapId);
     Prison* GetPrisonDataById(int mapId);
+    // Sends PrisonSpeedUp [city on screen, on]; the [false] goes to the city that had [true].
     void SetPrisonerSpeed(bool on);
 
     void OnPrisonerIncrease(const Payload& objs);
@@ -104,5 +105,6 @@ class PrisonMgr : public SingletonMonoBehavior<PrisonMgr> {
     bool ValidCity(int city) const { return city >= 0 && city < static_cast<int>(prisonDataList.size()); }
 
     std::vector<std::unique_ptr<Prisoner>> m_owned;
+    int m_speedCity = -1;  // the city told [true] last, until told [false]
     bool m_subscribed = false;
 };

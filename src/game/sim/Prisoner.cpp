@@ -71,10 +71,13 @@ void Prisoner::Place(int stationId, int cityId, int layout) {
     mapId = cityId;
     prisonLevel = layout;
     workTimer = -1;
+    // A prisoner handed back while sped up starts afresh; a speed-up of its city reaches it on the
+    // next frame anyway.
+    speedMul = 1;
     if (move) {
         engine::NavCrowd* crowd = CityNav::Instance().Crowd(cityId);
         if (move->Crowd() != crowd) move->SetCrowd(crowd);
-        move->maxSpeed = WALK_SPEED * static_cast<float>(speedMul);
+        move->maxSpeed = WALK_SPEED;
         move->target = PrisonPoint(cityId, "work");
         move->canMove = true;
         move->avoidance = true;

@@ -159,7 +159,18 @@ void ThiefMgr::RefreshView(int city) {
 }
 
 void ThiefMgr::SetThiefSpeed(bool) {
-    Send::SendMsg(SendType::ThiefSpeedUp, Payload{mapId, isSpeedUp});
+    // The speed-up is for the city on screen; when that changes while it is on, the city that had
+    // it hears its end first, so that nobody keeps double speed.
+    if (isSpeedUp) {
+        if (m_speedCity >= 0 && m_speedCity != mapId)
+            Send::SendMsg(SendType::ThiefSpeedUp, Payload{m_speedCity, false});
+        m_speedCity = mapId;
+        Send::SendMsg(SendType::ThiefSpeedUp, Payload{mapId, true});
+    } else if (m_speedCity >= 0) {
+        const int city = m_speedCity;
+        m_speedCity = -1;
+        Send::SendMsg(SendType::ThiefSpeedUp, Payload{city, false});
+    }
 }
 
 void ThiefMgr::CreateThief(const Payload& objs) {

@@ -51,6 +51,7 @@ class ThiefMgr : public SingletonMonoBehavior<ThiefMgr> {
     ThiefView* GetThiefView();
     void RecycleThiefView(ThiefView* view);
     void RefreshView(int mapId);
+    // Sends ThiefSpeedUp [city on screen, isSpeedUp]; the [false] goes to the city that had [true].
     void SetThiefSpeed(bool on);
 
     void CreateThief(const Payload& objs);
@@ -76,5 +77,6 @@ class ThiefMgr : public SingletonMonoBehavior<ThiefMgr> {
     std::vector<Thief*>* ListOf(int city, int officerId);
 
     std::vector<std::unique_ptr<Thief>> m_owned;  // every Thief ever made; never shrinks
+    int m_speedCity = -1;                         // the city told [true] last, until told [false]
     bool m_subscribed = false;
 };

@@ -3,6 +3,7 @@
 // ends in the city that had it; a jump of the work record frees every station it adds.
 
 #include <algorithm>
+#include <map>
 
 #include "IdleLoopFixture.h"
 
@@ -65,6 +66,61 @@ TEST_F(LoopProgressTest, MoneyKeepsRisingInAFreshCity) {
         before = Gold(0);
     }
     ExpectNoErrors(m_log);
+}
+
+// A tap, then a switch to city 1 before the tap's 0.7 s are over: the speed-up moves to the city on
+// screen, and each city that had it on hears the closing [false]; city 0's escorted thieves and
+// prisoners (at work or pooled) go back to their normal speed.
+TEST_F(LoopProgressTest, ASpeedUpEndsInTheCityThatHadItAfterACitySwitch) {
+    Start([] {
+        MapMgr::Instance().GetMapDataByMapId(1)->SetState(MapState::Unlock);
+        SetLevel(0, DataType::Arrest, 5);
+        LocalSave::SetInt("Prisoner_Num0", 3);
+    });
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (Thief* t : Thieves().allThieflist[0]) {
+                if (t->state == ThiefState::Pray) return !Prisons().allQueue[0].empty();
+            }
+            return false;
+        },
+        120));
+    ListenAll<SendType::ThiefSpeedUp, SendType::PrisonSpeedUp>();
+    Send::SendMsg(SendType::PoliceSpeedUp);
+    Send::SendMsg(SendType::WorkSpeedUp);
+    Frames(5);
+    for (Prisoner* p : Prisons().allQueue[0]) ASSERT_EQ(p->speedMul, 2);
+
+    MapMgr::Instance().SetCurrentMap(1);
+    Advance(2);
+
+    for (SendType type : {SendType::ThiefSpeedUp, SendType::PrisonSpeedUp}) {
+        std::map<int, bool> last;  // per city, the last flag it heard
+        for (const EventRecorder::Event& e : events.events) {
+            if (e.type == type) last[e.objs.Get<int>(0)] = e.objs.Get<bool>(1);
+        }
+        ASSERT_EQ(last.count(0), 1u) << EnumName(type);
+        for (const auto& [city, on] : last) EXPECT_FALSE(on) << EnumName(type) << " city " << city;
+    }
+    for (Prisoner* p : Prisons().allQueue[0]) EXPECT_EQ(p->speedMul, 1);
+    for (Prisoner* p : Prisons().prisonerPool) EXPECT_EQ(p->speedMul, 1);
+    for (Thief* t : Thieves().allThieflist[0]) {
+        if (t->state == ThiefState::Pray || t->state == ThiefState::Return) {
+            EXPECT_FLOAT_EQ(t->move->maxSpeed, 7.5f);
+        }
+    }
+}
+
+// A prisoner handed back while sped up starts its next round at the walking speed.
+TEST_F(LoopProgressTest, AReusedPrisonerWalksAtTheNormalSpeed) {
+    Start();
+    Prisoner* first = Prisons().GetPrisoner(1, 0, 1);
+    first->SetSpeedMul(true);
+    first->Recycle();
+    Prisoner* again = Prisons().GetPrisoner(1, 0, 1);
+    ASSERT_EQ(again, first);
+    EXPECT_EQ(again->speedMul, 1);
+    EXPECT_FLOAT_EQ(again->move->maxSpeed, 7.5f);
 }
 
 }  // namespace
