@@ -124,10 +124,10 @@ void PrisonMgr::InitList() {
 
 void PrisonMgr::InitTagList() {
     workTagList.assign(prisonDataList.size(), {});
+    m_stations.assign(prisonDataList.size(), 0);
     for (int city = 0; city < static_cast<int>(prisonDataList.size()); ++city) {
         workTagList[city].reserve(WORKNUM_P3);
-        const int free = std::min(prisonDataList[city]->workLevel, WORKNUM_P3);
-        for (int number = 1; number <= free; ++number) workTagList[city].push_back(number);
+        AddStations(city, prisonDataList[city]->workLevel);
     }
 }
 
@@ -388,8 +388,15 @@ void PrisonMgr::OnDataChange(const Payload& objs) {
     const int city = objs.Get<int>(1);
     if (!record || record->dataType() != DataType::Work || !ValidCity(city)) return;
     InitPrison(city);
-    const int level = record->Level();
-    if (level <= WORKNUM_P3) workTagList[city].push_back(level);
+    AddStations(city, record->Level());
+}
+
+void PrisonMgr::AddStations(int city, int workLevel) {
+    if (!ValidCity(city) || city >= static_cast<int>(m_stations.size())) return;
+    // Every level passed counts, also when the record jumps several levels at once.
+    const int upTo = std::min(workLevel, WORKNUM_P3);
+    for (int number = m_stations[city] + 1; number <= upTo; ++number) workTagList[city].push_back(number);
+    m_stations[city] = std::max(m_stations[city], upTo);
 }
 
 void PrisonMgr::OnMapChange(const Payload& objs) {

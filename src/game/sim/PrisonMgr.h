@@ -102,9 +102,12 @@ class PrisonMgr : public SingletonMonoBehavior<PrisonMgr> {
 
   private:
     void ShowSigns();
+    // Frees the stations a work level brings that the city has not had yet.
+    void AddStations(int city, int workLevel);
     bool ValidCity(int city) const { return city >= 0 && city < static_cast<int>(prisonDataList.size()); }
 
     std::vector<std::unique_ptr<Prisoner>> m_owned;
-    int m_speedCity = -1;  // the city told [true] last, until told [false]
+    std::vector<int> m_stations;  // per city, stations 1 .. n have been given out
+    int m_speedCity = -1;         // the city told [true] last, until told [false]
     bool m_subscribed = false;
 };

@@ -123,4 +123,30 @@ TEST_F(LoopProgressTest, AReusedPrisonerWalksAtTheNormalSpeed) {
     EXPECT_FLOAT_EQ(again->move->maxSpeed, 7.5f);
 }
 
+struct WorkJump {
+    int from, to;
+};
+void PrintTo(const WorkJump& c, std::ostream* out) {
+    *out << "work level " << c.from << " -> " << c.to;
+}
+
+class WorkJumpTest : public IdleLoopFixture, public ::testing::WithParamInterface<WorkJump> {};
+
+// A change of the work record by several levels at once (the test panel's all-levels button) frees
+// every station of the levels it passes, up to the 32 stations of the last layout.
+TEST_P(WorkJumpTest, FreesEveryStationBetween) {
+    const WorkJump c = GetParam();
+    Start([&] { SetLevel(0, DataType::Work, c.from); });
+    ChangeLevel(0, DataType::Work, c.to);
+    std::vector<int> free = Prisons().workTagList[0];
+    std::sort(free.begin(), free.end());
+    std::vector<int> expected(std::min(c.to, 32));
+    for (int n = 1; n <= static_cast<int>(expected.size()); ++n) expected[n - 1] = n;
+    EXPECT_EQ(free, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WorkJumpTest,
+                         ::testing::Values(WorkJump{1, 64}, WorkJump{3, 10}, WorkJump{6, 7}, WorkJump{20, 40},
+                                           WorkJump{33, 64}));
+
 }  // namespace
