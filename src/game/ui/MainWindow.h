@@ -7,7 +7,9 @@
 // ticks the offline-earnings clock and offers the offline earnings at most once per city per run,
 // never on a city's first visit ("First" + city id: 1 or missing until the city was shown).
 //
-// Opened by the state switch to Main and closed only by a later state switch. Game thread only.
+// Opened by the state switch to Main and closed only by a later state switch; every other window
+// of the game comes over it, so its template keeps it out of the exclusivity groups (group 0).
+// Game thread only.
 
 #include <array>
 #include <string>
