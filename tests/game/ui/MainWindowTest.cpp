@@ -57,8 +57,7 @@ class MainWindowTest : public MainScreenFixture {
         return std::stoll(LocalSave::GetString(std::string(OfflineMgr::LAST_SAVE_TIME) + "0", "-1"));
     }
     // The screen is open, shown and doing its per-frame work: the offline clock writes the
-    // last-seen time within ten seconds, the speed boost sets the time scale, a tap reaches the
-    // city once nothing covers it.
+    // last-seen time within ten seconds and the speed boost sets the time scale.
     void ExpectScreenRuns(MainWindow& main) {
         EXPECT_TRUE(Open("MainWindow"));
         EXPECT_TRUE(main.GetNode().ActiveInHierarchy());
@@ -77,6 +76,7 @@ class MainWindowTest : public MainScreenFixture {
         Frames(1);
         EXPECT_EQ(engine::GameClock().TimeScale(), 1);
     }
+    // Once nothing covers the screen, a tap reaches the city.
     void ExpectTapReachesTheCity() {
         ClearRecords();
         Click({300, 350});  // clear of the offers on the left and the buttons on the right
