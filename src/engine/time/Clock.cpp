@@ -17,7 +17,15 @@ void Clock::Advance(double unscaledSeconds) {
 double Clock::WallMilliseconds() const {
     if (m_pinnedWallMs) return *m_pinnedWallMs;
     using namespace std::chrono;
-    return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+    return duration<double, std::milli>(system_clock::now().time_since_epoch()).count() + m_wallShiftMs;
+}
+
+void Clock::ShiftWallClock(double ms) {
+    if (m_pinnedWallMs) {
+        *m_pinnedWallMs += ms;
+    } else {
+        m_wallShiftMs += ms;
+    }
 }
 
 int Clock::LocalOffsetMinutes() const {

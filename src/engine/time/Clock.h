@@ -28,6 +28,11 @@ class Clock {
     void SetWallMilliseconds(double ms) { m_pinnedWallMs = ms; }
     void UnpinWallClock() { m_pinnedWallMs.reset(); }
     void SetWallClockAdvances(bool advances) { m_pinnedAdvances = advances; }
+    // Moves the wall clock by `ms` (negative: back), pinned or not; the system clock itself is
+    // untouched, later readings keep the shift. Reset drops it.
+    void ShiftWallClock(double ms);
+    // The sum of the shifts of an unpinned clock (a pinned clock takes them into its pin).
+    double WallClockShift() const { return m_wallShiftMs; }
 
     // Local time zone as minutes east of UTC; the system's unless set.
     int LocalOffsetMinutes() const;
@@ -45,6 +50,7 @@ class Clock {
     int64_t m_frameCount = 0;
     std::optional<double> m_pinnedWallMs;
     bool m_pinnedAdvances = true;
+    double m_wallShiftMs = 0;
     std::optional<int> m_localOffsetMinutes;
 };
 
