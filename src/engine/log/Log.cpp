@@ -10,6 +10,7 @@ struct LogState {
     std::FILE* file = nullptr;
     LogLevel stderrLevel = LogLevel::Info;
     bool stderrEnabled = true;
+    std::function<void()> beforeStderr;
     std::vector<LogCapture*> captures;
 };
 
@@ -39,6 +40,7 @@ void Write(LogLevel level, std::string_view channel, std::string_view text) {
     const int n = static_cast<int>(text.size());
     const int c = static_cast<int>(channel.size());
     if (state.stderrEnabled && level >= state.stderrLevel) {
+        if (state.beforeStderr) state.beforeStderr();
         std::fprintf(stderr, "[%s] %.*s: %.*s\n", LevelName(level), c, channel.data(), n, text.data());
     }
     if (state.file) {
@@ -61,6 +63,9 @@ void SetStderrLevel(LogLevel level) {
 }
 void SetStderrEnabled(bool enabled) {
     State().stderrEnabled = enabled;
+}
+void SetBeforeStderrLine(std::function<void()> hook) {
+    State().beforeStderr = std::move(hook);
 }
 
 }  // namespace log

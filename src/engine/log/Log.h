@@ -3,6 +3,7 @@
 // "sdk", "game"), written to stderr and to an optional log file. Tests attach a LogCapture to read
 // what was logged. Single game thread; writing never throws.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ void SetFile(const std::string& path);
 void SetStderrLevel(LogLevel level);
 // Turn stderr output off entirely (benchmarks, noisy tests).
 void SetStderrEnabled(bool enabled);
+// Called before each line goes to stderr, so that something drawn there (a progress bar) can
+// clear itself first; empty: nothing.
+void SetBeforeStderrLine(std::function<void()> hook);
 
 }  // namespace log
 
