@@ -34,6 +34,15 @@ bool StartEngineServices(const ServiceOptions& options) {
     app.AddStage(engine::FrameStage::Tweens, [] { engine::Tweens().Update(); });
     app.AddStage(engine::FrameStage::Render,
                  [] { engine::GetRenderer().RenderFrame(engine::CurrentScene()); });
+    // Headless frames are drawn only when asked for. A press picks the world through the camera's
+    // viewport, which drawing keeps up to date: on a frame with pointer input, bring it up to date
+    // before the UI stage dispatches the press (searching the scene for its camera every frame
+    // would cost more than a fast-forwarded frame).
+    app.AddStage(engine::FrameStage::UI, [] {
+        engine::App& loop = engine::GetApp();
+        if (loop.RendersOnRequest() && !engine::GetInput().PointerEvents().empty())
+            engine::GetRenderer().SyncView(engine::CurrentScene());
+    });
     engine::UI().Install();  // the UI stage's event dispatch and the canvases' overlay on the renderer
     return true;
 }

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     if (city >= 0) MapMgr::Instance().SetCurrentMapId(city);
     if (!BootGame(boot)) return 1;
     if (dragUp) ScriptUpwardDrag(app);
+    options.renderLastFrame = !screenshot.empty();  // headless frames are drawn only when asked for
     app.Run(options);
     if (!screenshot.empty() && !engine::GetRenderer().SaveScreenshot(screenshot)) {
         engine::log::Error("app", "screenshot " + screenshot + " could not be written");

@@ -68,7 +68,10 @@ void App::Frame(double unscaledSeconds) {
     scene.UpdateAll();
     Runner().ResumeFrame();
     RunStage(FrameStage::Tweens);
-    RunStage(FrameStage::Render);
+    if (!m_renderOnRequest || m_renderRequested) {
+        m_renderRequested = false;
+        RunStage(FrameStage::Render);
+    }
     Runner().ResumeEndOfFrame();
     RunStage(FrameStage::EndOfFrame);
     scene.FlushDestroyed();
@@ -85,10 +88,13 @@ long App::Run(const AppOptions& options) {
                            : options.seconds >= 0
                                ? static_cast<long>(options.seconds / options.frameTime + 0.5)
                                : 0;
+        m_renderOnRequest = true;
         while (!m_quit && (!bounded || frames < limit)) {
+            if (bounded && options.renderLastFrame && frames + 1 == limit) RequestRender();
             Frame(options.frameTime);
             ++frames;
         }
+        m_renderOnRequest = false;
         return frames;
     }
     using clock = std::chrono::steady_clock;

@@ -5,6 +5,11 @@
 //   for the end of the frame -> nodes destroyed this frame are removed -> storage commit.
 // Services above the core (UI, tweens, renderer) plug into their stage with AddStage. Anything that
 // escapes a stage is logged as an error and the frame goes on.
+//
+// A window draws every frame. A headless run (Run with options.headless) draws only the frames
+// asked for: the render stage runs in a frame when RequestRender() was called before that stage
+// (earlier in the frame, or since the last drawn frame), and in the last frame of a bounded run
+// when options.renderLastFrame. Game logic must not depend on a frame being drawn.
 
 #include <functional>
 #include <string>
@@ -14,9 +19,10 @@ namespace engine {
 
 struct AppOptions {
     bool headless = false;
-    int frames = -1;              // headless: stop after this many frames (-1: see seconds)
-    double seconds = -1;          // headless: stop after this much real frame time
-    double frameTime = 1.0 / 60;  // headless: fixed frame time in seconds
+    int frames = -1;               // headless: stop after this many frames (-1: see seconds)
+    double seconds = -1;           // headless: stop after this much real frame time
+    double frameTime = 1.0 / 60;   // headless: fixed frame time in seconds
+    bool renderLastFrame = false;  // headless with a budget: draw the last frame (for a screenshot)
 };
 
 enum class FrameStage { Input, UI, Tweens, Render, EndOfFrame };
@@ -39,6 +45,11 @@ class App {
     void Quit() { m_quit = true; }
     bool Headless() const { return m_headless; }
 
+    // Draws the current frame when the render stage is still ahead, else the next one.
+    void RequestRender() { m_renderRequested = true; }
+    // Whether frames are drawn only on request (set by Run; Frame alone draws every frame).
+    bool RendersOnRequest() const { return m_renderOnRequest; }
+
   private:
     void RunStage(FrameStage stage);
 
@@ -46,6 +57,8 @@ class App {
     bool m_quit = false;
     bool m_headless = true;
     bool m_platformUp = false;
+    bool m_renderOnRequest = false;
+    bool m_renderRequested = false;
 };
 
 App& GetApp();

@@ -182,12 +182,17 @@ void Renderer::BeginFrame() {
     SDL_RenderClear(m_renderer);
 }
 
-void Renderer::DrawWorld(Scene& scene) {
+void Renderer::SyncView(Scene& scene) {
     if (!m_renderer) return;
     if (Camera* camera = Camera::Main(scene)) {
         camera->SetViewportSize({static_cast<float>(Width()), static_cast<float>(Height())});
     }
     *m_lastView = ViewForScene(scene, Width(), Height(), m_defaultOrthographicSize);
+}
+
+void Renderer::DrawWorld(Scene& scene) {
+    if (!m_renderer) return;
+    SyncView(scene);
     m_lastScene = &scene;
     m_world->DrawScene(*this, scene, *m_lastView);
 }

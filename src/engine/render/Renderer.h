@@ -84,6 +84,9 @@ class Renderer {
     void BeginFrame();
     void DrawWorld(Scene& scene);
     void EndFrame();
+    // What a drawn frame leaves behind for the rest of the frame loop, without drawing: the main
+    // camera's viewport (picking reads it) and LastWorldView. For frames that are not drawn.
+    void SyncView(Scene& scene);
     // Writes the current frame as PNG. In a window the last frame is drawn again and read back.
     bool SaveScreenshot(const std::string& pngPath);
 
