@@ -77,10 +77,16 @@ void CameraFollowProxy::Drag(bool pressed, bool held, engine::Vec2 position) {
     if (!held) return;
     end = position;
     offset = end - start;
+    const bool down = offset.y < -DRAG_PIXELS;
+    const bool up = offset.y > DRAG_PIXELS;
+    if (!down && !up) return;
     const engine::Vec3 at = GetNode().Position();
-    if (offset.y < -DRAG_PIXELS && at == camera2Pos) {
+    // A move cut short leaves the camera between the viewpoints, where it stands at neither: once
+    // nothing moves it, a drag takes it to the viewpoint the drag points at.
+    const bool between = at != camera1Pos && at != camera2Pos && !engine::Tweens().IsTweening(NodePtr());
+    if (down && (at == camera2Pos || between)) {
         MoveTo(camera1Pos);
-    } else if (offset.y > DRAG_PIXELS && at == camera1Pos) {
+    } else if (up && (at == camera1Pos || between)) {
         MoveTo(camera2Pos);
         Send::SendMsg(SendType::TutorialEnd, Payload{TutorialType::Slide});
     }

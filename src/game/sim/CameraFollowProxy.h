@@ -3,7 +3,8 @@
 // prison (camera2Pos), chosen with the orthographic size by the screen's aspect (width / height)
 // when the camera is created. A vertical drag of more than 10 pixels moves between them in 0.6 s
 // (up: to the prison, ending the slide tutorial; down: back), but only from a viewpoint the camera
-// has fully reached. Boosting experience, unlocking an upgrade item or upgrading the work record of
+// has fully reached (a camera left between the two by a move cut short goes where the drag points).
+// Boosting experience, unlocking an upgrade item or upgrading the work record of
 // the city on screen also moves the camera to where the change shows. Screen positions are pixels
 // with the origin at the bottom left, y up.
 

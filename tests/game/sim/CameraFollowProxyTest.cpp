@@ -106,6 +106,24 @@ TEST_F(CameraFollowProxyTest, ADragDuringAMoveDoesNothing) {
     EXPECT_EQ(recorder.Count(SendType::TutorialEnd), 1);
 }
 
+// A move cut short (its tween killed) leaves the camera between the viewpoints; a drag still takes
+// it to the viewpoint it points at.
+TEST_F(CameraFollowProxyTest, ACameraLeftBetweenTheViewpointsStillFollowsADrag) {
+    for (const float dy : {11.0f, -11.0f}) {
+        SCOPED_TRACE(dy);
+        DragBy(11);
+        Advance(0.2);
+        engine::Tweens().Kill(node);
+        ASSERT_NE(node->Position(), proxy->camera1Pos);
+        ASSERT_NE(node->Position(), proxy->camera2Pos);
+        DragBy(dy);
+        Advance(0.7);
+        EXPECT_EQ(node->Position(), dy > 0 ? proxy->camera2Pos : proxy->camera1Pos);
+        if (node->Position() == proxy->camera2Pos) DragBy(-11);
+        Advance(0.7);
+    }
+}
+
 TEST_F(CameraFollowProxyTest, TheRealPointerDrivesTheDrag) {
     auto button = [](Uint32 type, int x, int y) {
         SDL_Event e{};
