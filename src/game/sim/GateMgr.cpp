@@ -25,6 +25,10 @@ void GateMgr::InitGate() {
     rightEnterList.clear();
     leftExportList.clear();
     rightExportList.clear();
+    // The wings of a new scene stand closed; open marks left from an earlier one would keep them
+    // from ever opening.
+    isEnterOpen = {};
+    isExportOpen = {};
     const int count = MapMgr::Instance().GetMapCount();
     for (int id = 0; id < count; ++id) {
         engine::Node* map = SceneMgr::Instance().GetMapObj(id);

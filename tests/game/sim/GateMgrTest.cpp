@@ -89,6 +89,19 @@ TEST_F(GateMgrTest, TheExitOpensInAllThreeLayoutsOfOneCityOnly) {
     EXPECT_FALSE(GateMgr::Instance().isExportOpen[2]);
 }
 
+// Gates left open by the scene before: the wings of the new scene stand closed and open on the
+// first admission and the first finished work.
+TEST_F(GateMgrTest, ANewSceneOpensItsGatesWhateverTheOldOneLeft) {
+    GateMgr& gates = GateMgr::Instance();
+    gates.isEnterOpen[0] = true;
+    gates.isExportOpen[0] = true;
+    gates.InitGate();
+    Send::SendMsg(SendType::AddPrisoner, Payload{0});
+    Send::SendMsg(SendType::OpenExportGate, Payload{0});
+    for (engine::Animator* wing : EntranceWings(0)) EXPECT_TRUE(wing->IsTriggerSet("Open"));
+    for (engine::Animator* wing : ExitWings(0)) EXPECT_TRUE(wing->IsTriggerSet("Open"));
+}
+
 TEST_F(GateMgrTest, ACityOutOfRangeIsIgnored) {
     Send::SendMsg(SendType::AddPrisoner, Payload{7});
     Send::SendMsg(SendType::CloseExportGate, Payload{-1});
