@@ -1,20 +1,31 @@
 // The cellblock executable: parses the command line, opens the save, boots the game scene and runs
-// the frame loop in a window or headless.
+// the frame loop in a window or headless, optionally under a scripted player. A run is boot, frame
+// loop, shutdown; a script's `restart` runs that again in the same process on the same save.
 
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "EngineServices.h"
+#include "app/ProgressBar.h"
+#include "app/ScriptGame.h"
+#include "app/script/ScriptPlayer.h"
 #include "engine/app/App.h"
+#include "engine/bridge/NativeBridge.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/task/TaskRunner.h"
+#include "engine/time/Clock.h"
+#include "engine/ui/UISystem.h"
 #include "game/economy/MapMgr.h"
 #include "game/launch/Boot.h"
 #include "plugin/DesktopRewardPlugin.h"
@@ -22,6 +33,15 @@
 #include <SDL.h>
 
 namespace {
+
+struct RunSettings {
+    engine::AppOptions options;
+    std::string savePath = engine::DefaultSavePath();
+    GameBootOptions boot;
+    int width = 540, height = 960;
+    int city = -1;  // first boot only: start in this city
+    std::string screenshot;
+};
 
 // A finger that goes down, slides 40 pixels up the screen and lifts, over frames 3 to 5 (the
 // camera's drag to the prison), fed through the same input path as a window's events.
@@ -54,68 +74,139 @@ void ScriptUpwardDrag(engine::App& app) {
     });
 }
 
+// Everything a launch of the app brings up, in order: save, log, reward plug-in stand-in,
+// platform, engine services, game scene. False when the run cannot start.
+bool Boot(const RunSettings& settings, bool first) {
+    engine::Store().Open(settings.savePath);
+    const auto logPath = std::filesystem::path(settings.savePath).parent_path() / "cellblock.log";
+    engine::log::SetFile(logPath.string());
+    engine::log::Info("app", "cellblock starting, save " + settings.savePath);
+
+    // The desktop stand-in for the reward plug-in, reached only through the native bridge.
+    plugin::RewardPluginSettings reward;
+    reward.stateFile =
+        (std::filesystem::path(settings.savePath).parent_path() / "reward_plugin.json").string();
+    plugin::InstallDesktopRewardPlugin(reward);
+
+    engine::App& app = engine::GetApp();
+    if (!app.InitPlatform(settings.options.headless)) return false;
+    app::RegisterEngineComponents();
+    if (!app::StartEngineServices({settings.options.headless, settings.width, settings.height})) return false;
+    if (first && settings.city >= 0) MapMgr::Instance().SetCurrentMapId(settings.city);
+    return BootGame(settings.boot);
+}
+
+// The end of a run, as closing the app: tasks stopped, scene and services torn down, the save
+// committed and closed. The game clock starts afresh for the next boot; a moved wall clock stays
+// moved.
+void Shutdown() {
+    // Tasks first: their frames may point at scene objects.
+    engine::Runner().StopAll();
+    engine::CurrentScene().Clear();
+    engine::UI().Reset();
+    app::StopEngineServices();
+    ShutdownGame();
+    engine::Bridge().ClearMessages();  // replies to a closed app are never delivered
+    engine::Store().Close();
+    engine::GetApp().ShutdownPlatform();
+    engine::log::SetFile("");
+    engine::Clock& clock = engine::GameClock();
+    const double shift = clock.WallClockShift();
+    clock.Reset();
+    clock.ShiftWallClock(shift);
+}
+
+// The statements of a script file; false with the error printed as FILE:LINE: message.
+bool LoadScript(const std::string& path, std::vector<app::script::Statement>& statements) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "%s:0: expected a readable script file, found none\n", path.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    app::script::ParseError error;
+    if (app::script::ParseScript(text.str(), statements, error)) return true;
+    std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), error.line, error.message.c_str());
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Cellblock: police, thieves and a prison that works, in four cities."};
-    engine::AppOptions options;
-    std::string savePath = engine::DefaultSavePath();
+    RunSettings settings;
+    engine::AppOptions& options = settings.options;
     cli.add_flag("--headless", options.headless, "Run without a window (fixed frame time)");
-    cli.add_option("--frames", options.frames, "Headless: number of frames to run");
-    cli.add_option("--seconds", options.seconds, "Headless: seconds of frame time to run");
+    auto* frames = cli.add_option("--frames", options.frames, "Headless: number of frames to run");
+    auto* seconds = cli.add_option("--seconds", options.seconds, "Headless: seconds of frame time to run");
     cli.add_option("--frame-time", options.frameTime, "Headless: fixed frame time in seconds")
         ->check(CLI::PositiveNumber);
-    cli.add_option("--save", savePath, "Save file (SQLite)");
-    GameBootOptions boot;
-    cli.add_flag("--gm", boot.gm, "Show the test panel button and the debug console");
+    cli.add_option("--save", settings.savePath, "Save file (SQLite)");
+    cli.add_flag("--gm", settings.boot.gm, "Show the test panel button and the debug console");
     std::int64_t seed = -1;
     cli.add_option("--seed", seed, "Fix the random generator's seed")->check(CLI::Range(0LL, 4294967295LL));
-    int width = 540, height = 960;
-    cli.add_option("--width", width, "Output width in pixels")->check(CLI::Range(64, 8192));
-    cli.add_option("--height", height, "Output height in pixels")->check(CLI::Range(64, 8192));
-    std::string screenshot;
-    cli.add_option("--screenshot", screenshot, "Write the last frame as PNG to this file when the run ends");
-    int city = -1;
-    cli.add_option("--city", city,
+    cli.add_option("--width", settings.width, "Output width in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", settings.height, "Output height in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--screenshot", settings.screenshot,
+                   "Write the last frame as PNG to this file when the run ends");
+    cli.add_option("--city", settings.city,
                    "Start in this city (0 USA, 1 Austria, 2 Italy, 3 France); saved as the current city")
         ->check(CLI::Range(0, 3));
     bool dragUp = false;
     cli.add_flag("--drag-up", dragUp, "Headless: drag the camera up to the prison at the start of the run");
+    std::string scriptPath;
+    cli.add_option("--script", scriptPath,
+                   "Play this script (the scripted player); it decides when the run ends")
+        ->excludes(frames)
+        ->excludes(seconds);
     CLI11_PARSE(cli, argc, argv);
-    if (options.headless && options.frames < 0 && options.seconds < 0) options.frames = 60;
+    if (options.headless && scriptPath.empty() && options.frames < 0 && options.seconds < 0)
+        options.frames = 60;
+    options.renderLastFrame = !settings.screenshot.empty();
+    settings.boot.headless = options.headless;
+    if (seed >= 0) settings.boot.seed = static_cast<std::uint32_t>(seed);
 
-    engine::Store().Open(savePath);
-    const auto logPath = std::filesystem::path(savePath).parent_path() / "cellblock.log";
-    engine::log::SetFile(logPath.string());
-    engine::log::Info("app", "cellblock starting, save " + savePath);
-
-    // The desktop stand-in for the reward plug-in, reached only through the native bridge.
-    plugin::RewardPluginSettings reward;
-    reward.stateFile = (std::filesystem::path(savePath).parent_path() / "reward_plugin.json").string();
-    plugin::InstallDesktopRewardPlugin(reward);
-
-    engine::App& app = engine::GetApp();
-    if (!app.InitPlatform(options.headless)) return 1;
-    app::RegisterEngineComponents();
-    if (!app::StartEngineServices({options.headless, width, height})) return 1;
-    boot.headless = options.headless;
-    if (seed >= 0) boot.seed = static_cast<std::uint32_t>(seed);
-    if (city >= 0) MapMgr::Instance().SetCurrentMapId(city);
-    if (!BootGame(boot)) return 1;
-    if (dragUp) ScriptUpwardDrag(app);
-    options.renderLastFrame = !screenshot.empty();  // headless frames are drawn only when asked for
-    app.Run(options);
-    if (!screenshot.empty() && !engine::GetRenderer().SaveScreenshot(screenshot)) {
-        engine::log::Error("app", "screenshot " + screenshot + " could not be written");
+    std::unique_ptr<app::script::ScriptPlayer> player;
+    if (!scriptPath.empty()) {
+        std::vector<app::script::Statement> statements;
+        if (!LoadScript(scriptPath, statements)) return 1;
+        player = std::make_unique<app::script::ScriptPlayer>(scriptPath, std::move(statements),
+                                                             app::MakeGameQueries());
+        player->SetDrawLastFrame(!settings.screenshot.empty());
     }
 
-    // Tasks first: their frames may point at scene objects.
-    engine::Runner().StopAll();
-    engine::CurrentScene().Clear();
-    app::StopEngineServices();
-    ShutdownGame();
-    engine::Store().Close();
-    app.ShutdownPlatform();
-    engine::log::SetFile("");
-    return 0;
+    const double total = player                ? 0
+                         : options.frames >= 0 ? options.frames * options.frameTime
+                                               : options.seconds;
+    app::ProgressBar progress(total, options.headless);
+    engine::App& app = engine::GetApp();
+    for (bool first = true;; first = false) {
+        if (!Boot(settings, first)) return 1;
+        if (player) player->Install(app);
+        if (first && dragUp) ScriptUpwardDrag(app);
+        if (progress.Active()) {
+            app.AddStage(engine::FrameStage::EndOfFrame, [&progress, &player, run = 0L]() mutable {
+                ++run;
+                if (!player) {
+                    progress.Update(engine::GameClock().UnscaledTime(), run);
+                    return;
+                }
+                progress.Update(player->GameSeconds(), player->Frames(),
+                                "line " + std::to_string(player->CurrentLine()) + " of " +
+                                    std::to_string(player->LastLine()));
+            });
+        }
+        app.Run(options);
+        const bool restarting = player && player->GetState() == app::script::ScriptPlayer::State::Restarting;
+        if (!restarting && !settings.screenshot.empty() &&
+            !engine::GetRenderer().SaveScreenshot(settings.screenshot)) {
+            engine::log::Error("app", "screenshot " + settings.screenshot + " could not be written");
+        }
+        Shutdown();
+        if (!restarting) break;
+        player->Resume();
+    }
+    progress.Finish();
+    return player ? player->ExitCode() : 0;
 }

@@ -255,7 +255,9 @@ ScriptPlayer::Result ScriptPlayer::Fail(const Statement& statement, const std::s
     std::fprintf(stderr, "%s\n", m_failure.c_str());
     std::fflush(stderr);
     m_state = State::Failed;
-    engine::GetApp().Quit();
+    engine::App& app = engine::GetApp();
+    if (m_drawLastFrame) app.RequestRender();  // the --screenshot shows where it failed
+    app.Quit();
     return Result::Stop;
 }
 

@@ -49,7 +49,8 @@ class ScriptPlayer {
     // after every start of the engine services (stopping them clears the stages); the player
     // must outlive the stages.
     void Install(engine::App& app);
-    // When the script ends (its last line or quit), its final frame is drawn (a --screenshot).
+    // When the script ends (its last line, quit or a failure), its final frame is drawn (for a
+    // --screenshot).
     void SetDrawLastFrame(bool draw) { m_drawLastFrame = draw; }
 
     State GetState() const { return m_state; }
