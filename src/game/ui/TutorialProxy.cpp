@@ -1,5 +1,6 @@
 #include "game/ui/TutorialProxy.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -103,6 +104,7 @@ void TutorialProxy::StartTutorial(TutorialType type, engine::Vec3 position) {
     bool* flag = Flag(type);
     if (flag == nullptr || *flag || isTutorial) return;
     isTutorial = true;
+    engine::log::Info("ui", "tutorial step " + std::string(EnumName(type)) + " shown");
     if (rectFinger == nullptr) return;  // nothing to show; the step still counts as showing
     rectFinger->SetActive(true);
     rectFinger->SetLocalEulerAngles(PointsDown(type) ? kDownRotation : engine::Vec3{});
@@ -151,6 +153,7 @@ void TutorialProxy::EndTutorial(TutorialType type) {
     if (flag == nullptr || *flag || !isTutorial) return;
     *flag = true;
     LocalSave::SetBool(SaveKey(type), true);
+    engine::log::Info("ui", "tutorial step " + std::string(EnumName(type)) + " done");
     m_fingerTween.Pause();
     // The showing step may be another one than the ended type: its look goes with the hand, so
     // the slide arrow never outlives the hand and the next step starts upright.
