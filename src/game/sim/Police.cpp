@@ -96,6 +96,7 @@ void Police::Place(int routeIndex, int cityId) {
     isArresting = false;
     chased = nullptr;
     chaseTimer = 0;
+    watch.Restart();
     skin = PickPoliceSkin();
     isReturn = false;
 }
@@ -133,11 +134,16 @@ void Police::ChangeTarget(engine::Node* target) {
 
 void Police::PatrolState() {
     if (!move || !move->ReachedDestination() || isChangeTarget) return;
+    ReachPoint();
+}
+
+void Police::ReachPoint() {
     if (currentPoint <= 5) {
         SetLookAround();
         isChangeTarget = true;
         if (arrestNum < maxArrestNum) {
-            const std::string_view pointName = move->target ? std::string_view(move->target->Name()) : "";
+            const std::string_view pointName =
+                move && move->target ? std::string_view(move->target->Name()) : "";
             Send::SendMsg(SendType::CreateThief, Payload{pointName, id, index, mapId, GetSkinEffect()});
             arrestNum = arrestNum + 1;
             if (arrestNum == 2 && maxArrestNum == 2) {
@@ -151,7 +157,7 @@ void Police::PatrolState() {
         }
         currentPoint = currentPoint + 1;
         ChangeTarget(RoutePoint(currentPoint));
-    } else if (currentPoint == 6) {
+    } else {
         state = PoliceState::Return;
     }
 }
@@ -183,7 +189,7 @@ void Police::Arrest() {
     state = PoliceState::Patrol;
     ChangeTarget(RoutePoint(currentPoint));
     SetArrest();
-    CreateSmoke(police->Position());
+    if (police) CreateSmoke(police->Position());
     Send::SendMsg(SendType::ArrestThief, Payload{arrestNum, police, id, mapId});
 }
 
@@ -196,10 +202,38 @@ void Police::ReturnState() {
         return;
     }
     if (!move || !move->ReachedDestination()) return;
+    HandIn();
+}
+
+void Police::HandIn() {
     state = PoliceState::Wait;
     Send::SendMsg(SendType::ThiefReturn, Payload{id, mapId});
     Send::SendMsg(SendType::RecyclePolice, Payload{mapId, this});
     Recycle();
+}
+
+std::string_view Police::Unstick() {
+    switch (state) {
+        case PoliceState::Patrol:
+            // Also mends a pause whose end was lost: the look-around it starts ends in a walk.
+            ReachPoint();
+            return "taken as arrived at its route point";
+        case PoliceState::Arrest:
+            Arrest();
+            return "arrest made where it stands";
+        case PoliceState::Return:
+            isReturn = true;
+            HandIn();
+            return "handed in where it stands";
+        case PoliceState::OutMap:
+            outTimer = OUT_MAP_TIME;
+            Tick(0);
+            return "brought back from off the map";
+        case PoliceState::Wait:
+            HandIn();
+            return "handed in again";
+    }
+    return "left alone";
 }
 
 void Police::SetState(PoliceState newState) {
@@ -247,14 +281,25 @@ void Police::SetLookAround() {
     animState = PoliceAnimState::LookAround;
     SetMaxSpeed(0);
     if (view) view->SetLookAround();
-    engine::Tweens().DelayedCall(LOOK_AROUND_TIME, [this] { SetWalk(); }).SetTarget(this);
+    // The pause ends in a walk unless something else (a chase) has set the officer going meanwhile.
+    engine::Tweens()
+        .DelayedCall(LOOK_AROUND_TIME,
+                     [this] {
+                         if (animState == PoliceAnimState::LookAround) SetWalk();
+                     })
+        .SetTarget(this);
 }
 
 void Police::SetArrest() {
     animState = PoliceAnimState::Idle;
     SetMaxSpeed(0);
     if (view) view->SetIdle();
-    engine::Tweens().DelayedCall(ARREST_TIME, [this] { SetWalk(); }).SetTarget(this);
+    engine::Tweens()
+        .DelayedCall(ARREST_TIME,
+                     [this] {
+                         if (animState == PoliceAnimState::Idle) SetWalk();
+                     })
+        .SetTarget(this);
 }
 
 void Police::CreateSmoke(engine::Vec3 pos) {

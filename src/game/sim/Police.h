@@ -11,9 +11,12 @@
 // frame); the short pauses (look around, arrest) end through delayed calls of the tween service.
 // Neither allocates once the pools are warm.
 
+#include <string_view>
+
 #include "engine/math/Vec.h"
 #include "game/core/Payload.h"
 #include "game/sim/PoliceState.h"
+#include "game/sim/StallWatch.h"
 
 namespace engine {
 class NavAgent;
@@ -63,6 +66,7 @@ class Police {
     float outTimer = -1;             // seconds off the map; negative when not away
     engine::Node* chased = nullptr;  // the thief's node while in Arrest
     float chaseTimer = 0;            // seconds of the current chase
+    StallWatch watch;                // ticked by PoliceMgr
 
     Police(int index, int mapId);
     ~Police();
@@ -87,6 +91,9 @@ class Police {
     // Advances the trip off the map and the chase by one frame of `dt` seconds.
     void Tick(float dt);
     void Recycle();
+    // The way out of a state that has lasted too long: the step the state waits for is taken as
+    // done. Returns what was done, for the log.
+    std::string_view Unstick();
     void SetPoliceView(PoliceView* newView);
     void SetActive(bool active);
     void ResetView();
@@ -98,8 +105,12 @@ class Police {
     void PatrolState();
     void ArrestState();
     void ReturnState();
+    // The route point walked to is reached: look around, ask for a thief, on to the next point.
+    void ReachPoint();
     // The chase is over: back to the patrol, the thief joins the chain.
     void Arrest();
+    // Back at the start point: the thieves go to the station, the officer leaves the field.
+    void HandIn();
     void Place(int index, int mapId);
     void SetMaxSpeed(float speed);
     engine::Node* RoutePoint(int point) const;

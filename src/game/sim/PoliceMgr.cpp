@@ -1,6 +1,7 @@
 #include "game/sim/PoliceMgr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/scene/Node.h"
@@ -14,6 +15,8 @@
 #include "game/economy/MapMgr.h"
 #include "game/sim/Police.h"
 #include "game/sim/PoliceView.h"
+#include "game/sim/StallWatch.h"
+#include "game/sim/Thief.h"
 
 PoliceMgr::PoliceMgr() = default;
 PoliceMgr::~PoliceMgr() = default;
@@ -22,6 +25,86 @@ void PoliceMgr::Init() {
     mapId = MapMgr::Instance().CurrentMapId();
     InitList();
     InitMsg();
+    MeasureRoutes();
+}
+
+void PoliceMgr::MeasureRoutes() {
+    float longest = 0;
+    const int cities = MapMgr::Instance().GetMapCount();
+    for (int city = 0; city < cities; ++city) {
+        for (int route = 1; route <= 2; ++route) {
+            float length = 0;
+            engine::Node* previous = nullptr;
+            // point0 .. point6 and back to point0.
+            for (int point = 0; point <= 7; ++point) {
+                char path[64];
+                std::snprintf(path, sizeof path, "Paths/Map%d/Paths/Path%d/Walk/point%d", city, route,
+                              point % 7);
+                engine::Node* node = engine::CurrentScene().Find(path);
+                if (!node) break;
+                if (previous) {
+                    const engine::Vec3 d = node->Position() - previous->Position();
+                    length += std::hypot(d.x, d.z);
+                }
+                previous = node;
+            }
+            longest = std::max(longest, length);
+        }
+    }
+    if (longest > 0) m_routeSeconds = longest / Police::WALK_SPEED;
+}
+
+float PoliceMgr::TripSeconds() const {
+    // The walk of the route with, at each of the five points, a look-around, the thief's head
+    // start, a chase run to its time-out and the arrest pause; or the trip off the map and home.
+    constexpr float kPerPoint =
+        Police::LOOK_AROUND_TIME + Thief::RUN_DELAY + Police::CHASE_TIMEOUT + Police::ARREST_TIME;
+    return std::max(m_routeSeconds + 5 * kPerPoint, Police::OUT_MAP_TIME + m_routeSeconds);
+}
+
+float PoliceMgr::StallLimit(PoliceState state) const {
+    // Three times the longest legitimate stay and half a minute more: paths around corners and
+    // crowds are longer than the straight legs measured.
+    constexpr float kSlack = 30;
+    switch (state) {
+        case PoliceState::Patrol:
+            return 3 * (m_routeSeconds + 6 * Police::LOOK_AROUND_TIME + Police::ARREST_TIME) + kSlack;
+        case PoliceState::Arrest:
+            return 2 * Police::CHASE_TIMEOUT + kSlack;
+        case PoliceState::Return:
+            return 3 * m_routeSeconds + kSlack;
+        case PoliceState::OutMap:
+            return Police::OUT_MAP_TIME + kSlack;
+        case PoliceState::Wait:
+            return 1;  // handed in within the frame
+    }
+    return kSlack;
+}
+
+bool PoliceMgr::IsOfficerOut(int city, int officerId) const {
+    if (city < 0 || city >= static_cast<int>(policeList.size())) return false;
+    for (const Police* officer : policeList[city]) {
+        if (officer->id == officerId && officer->state != PoliceState::Wait) return true;
+    }
+    return false;
+}
+
+void PoliceMgr::WatchStalls(int city, float dt) {
+    std::vector<Police*>& list = policeList[city];
+    for (std::size_t j = 0; j < list.size();) {
+        Police* officer = list[j];
+        if (!officer->watch.Tick(officer->state, dt, StallLimit(officer->state))) {
+            ++j;
+            continue;
+        }
+        const PoliceState stuck = officer->state;
+        const float seconds = officer->watch.Seconds();
+        const std::string_view wayOut = officer->Unstick();
+        ReportStall(city, "police", officer->id, EnumName(stuck), seconds, wayOut);
+        officer->watch.Restart();
+        // A hand-in takes the officer out of the list; the next one moved up to j.
+        if (j < list.size() && list[j] == officer) ++j;
+    }
 }
 
 void PoliceMgr::InitList() {
@@ -61,9 +144,14 @@ void PoliceMgr::OnDestroyed() {
     m_owned.clear();
 }
 
-int PoliceMgr::GetPoliceNumber(int city) const {
+int PoliceMgr::ArrestLevel(int city) const {
     const ArrestData* arrest = DataMgr::Instance().GetDatasFromScene(city).arrestData;
-    const int level = arrest ? arrest->Level() : 1;
+    // A level below 1 (bad data) would send waves of nobody and never start the next one.
+    return arrest ? std::max(1, arrest->Level()) : 1;
+}
+
+int PoliceMgr::GetPoliceNumber(int city) const {
+    const int level = ArrestLevel(city);
     return level / 5 + (level % 5 != 0 ? 1 : 0);
 }
 
@@ -95,8 +183,7 @@ void PoliceMgr::StepCreating(int city, float dt) {
 }
 
 void PoliceMgr::SendOne(int city) {
-    const ArrestData* arrest = DataMgr::Instance().GetDatasFromScene(city).arrestData;
-    const int level = arrest ? arrest->Level() : 1;
+    const int level = ArrestLevel(city);
     const int index = Mavo::CSExt::Rand(1, 3);
     Police* officer = GetPolice(index, city);
     const int id = m_waveSent[city]++;
@@ -191,7 +278,9 @@ void PoliceMgr::OnRecyclePolice(const Payload& objs) {
     const auto found = std::find(list.begin(), list.end(), officer);
     if (found != list.end()) list.erase(found);
     isPatrolList[city] = false;
-    policePool.push_back(officer);
+    // Handed in twice (a way out of the watchdog): pooled once.
+    if (std::find(policePool.begin(), policePool.end(), officer) == policePool.end())
+        policePool.push_back(officer);
 }
 
 void PoliceMgr::OnDataChange(const Payload& objs) {
@@ -222,6 +311,7 @@ void PoliceMgr::Update() {
         std::vector<Police*>& list = policeList[city];
         // An officer handed in here leaves the list at once; the one behind it waits a frame.
         for (std::size_t j = 0; j < list.size(); ++j) list[j]->CheckState();
+        WatchStalls(city, dt);
         if (list.empty() && !isPatrolList[city]) {
             AddPolice(city);
             isPatrolList[city] = true;

@@ -11,6 +11,10 @@
 //
 // Sending out (AddPolice) is a per-city schedule advanced in the per-frame tick, so a wave starts
 // without allocating.
+//
+// Stall watchdog: every officer out is watched against the longest legitimate stay of its state
+// (StallLimit, from the longest route of the cities measured at Init); one that stays longer is
+// reported and moved on (Police::Unstick), so every wave ends.
 
 #include <array>
 #include <memory>
@@ -19,6 +23,7 @@
 
 #include "game/core/Payload.h"
 #include "game/core/SingletonMonoBehavior.h"
+#include "game/sim/PoliceState.h"
 
 class Police;
 class PoliceView;
@@ -64,6 +69,14 @@ class PoliceMgr : public SingletonMonoBehavior<PoliceMgr> {
     void OnMapChange(const Payload& objs);
     void OnSpeedUp(const Payload& objs);
 
+    // Longest legitimate stay (game seconds) of an officer in `state`, margin included.
+    float StallLimit(PoliceState state) const;
+    // Longest legitimate time from an officer's first ask for a thief to its hand-in (game seconds),
+    // without margin: the bound of a thief's time in its officer's chain.
+    float TripSeconds() const;
+    // Whether an officer with this id of the city is out (not yet handed in).
+    bool IsOfficerOut(int city, int officerId) const;
+
     int PoliceObjectCount() const { return static_cast<int>(m_owned.size()); }
     // Officers sent out since the city's current wave began.
     int WaveSent(int city) const { return city >= 0 && city < 4 ? m_waveSent[city] : 0; }
@@ -76,9 +89,18 @@ class PoliceMgr : public SingletonMonoBehavior<PoliceMgr> {
     // Sends the next officer of the city's running send-out, if it is due.
     void StepCreating(int city, float dt);
     void SendOne(int city);
+    // The city's arrest level, at least 1.
+    int ArrestLevel(int city) const;
+    // Measures the routes of every city: m_routeSeconds.
+    void MeasureRoutes();
+    // The stall watchdog of one city's officers.
+    void WatchStalls(int city, float dt);
 
     std::vector<std::unique_ptr<Police>> m_owned;
     std::array<double, 4> m_nextSendAt{};  // game time of the next officer of a running send-out
     std::array<int, 4> m_waveSent{};
     bool m_subscribed = false;
+    // Seconds to walk the longest route (start point, points 1 .. 6, back) at walking speed;
+    // measured from the scene at Init.
+    float m_routeSeconds = 60;
 };

@@ -1,6 +1,7 @@
 #include "game/sim/PrisonMgr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "game/economy/BaseData.h"
 #include "game/economy/MapMgr.h"
 #include "game/sim/CityNav.h"
+#include "game/sim/GateMgr.h"
 #include "game/sim/Prison.h"
 #include "game/sim/Prisoner.h"
 #include "game/sim/PrisonerView.h"
@@ -53,6 +55,114 @@ void PrisonMgr::Init() {
     InitMsg();
     for (int city = 0; city < static_cast<int>(prisonDataList.size()); ++city) InitPrison(city);
     ShowSigns();
+    MeasurePrisons();
+}
+
+void PrisonMgr::MeasurePrisons() {
+    auto point = [](int city, const char* leaf) {
+        char path[64];
+        std::snprintf(path, sizeof path, "Paths/Map%d/Paths/Prison/%s", city, leaf);
+        return engine::CurrentScene().Find(path);
+    };
+    auto leg = [](engine::Node* a, engine::Node* b) {
+        if (!a || !b) return 0.0f;
+        const engine::Vec3 d = a->Position() - b->Position();
+        return std::hypot(d.x, d.z);
+    };
+    float longest = 0;
+    for (int city = 0; city < static_cast<int>(prisonWorkList.size()); ++city) {
+        engine::Node* work = point(city, "work");
+        engine::Node* end = point(city, "end");
+        longest = std::max(longest, leg(point(city, "start"), work));
+        for (int layout = 1; layout <= LAYOUTS; ++layout) {
+            char leaf[16];
+            std::snprintf(leaf, sizeof leaf, "leave%d", layout);
+            engine::Node* leave = point(city, leaf);
+            longest = std::max(longest, leg(leave, end));
+            for (WorkUpdateProxy* station : prisonWorkList[city][layout - 1]) {
+                engine::Node* at = station ? station->GetNode().FindChild("target") : nullptr;
+                longest = std::max({longest, leg(work, at), leg(at, leave)});
+            }
+        }
+    }
+    if (longest > 0) m_legSeconds = longest / Prisoner::WALK_SPEED;
+}
+
+float PrisonMgr::StallLimit(PrisonerState state) const {
+    // Three times the longest legitimate stay and half a minute more: paths around the stations
+    // and other prisoners are longer than the straight legs measured.
+    constexpr float kSlack = 30;
+    if (state == PrisonerState::Translation) {
+        // A step, or a work at level 1 without speed-up, the slowest there is.
+        const float slowestWork = Prisoner::WORKSPEED_BASE - 0.125f;
+        return 3 * std::max(Prisoner::STEP_DELAY, slowestWork) + kSlack;
+    }
+    return 3 * m_legSeconds + kSlack;
+}
+
+void PrisonMgr::WatchStalls(int city, float dt) {
+    Queue& queue = allQueue[city];
+    for (std::size_t j = 0; j < queue.size();) {
+        Prisoner* prisoner = queue[j];
+        if (!prisoner->watch.Tick(prisoner->state, dt, StallLimit(prisoner->state))) {
+            ++j;
+            continue;
+        }
+        const PrisonerState stuck = prisoner->state;
+        const float seconds = prisoner->watch.Seconds();
+        const std::string_view wayOut = prisoner->Unstick();
+        ReportStall(city, "prisoner", prisoner->id, EnumName(stuck), seconds, wayOut);
+        prisoner->watch.Restart();
+        // A hand-back takes the prisoner out of the queue; the next one moved up to j.
+        if (j < queue.size() && queue[j] == prisoner) ++j;
+    }
+    CheckStations(city);
+    CheckGates(city, dt);
+}
+
+void PrisonMgr::CheckStations(int city) {
+    if (city >= static_cast<int>(m_stations.size())) return;
+    const std::size_t held = workTagList[city].size() + startQueue[city].size() + workQueue[city].size();
+    if (held == static_cast<std::size_t>(m_stations[city])) return;
+    // A station lost (or given twice): free again every station no admitted prisoner holds.
+    std::array<bool, WORKNUM_P3 + 1> used{};
+    for (const Queue* q : {&startQueue[city], &workQueue[city]}) {
+        for (const Prisoner* p : *q) {
+            if (p->id >= 1 && p->id <= WORKNUM_P3) used[p->id] = true;
+        }
+    }
+    workTagList[city].clear();
+    for (int number = 1; number <= m_stations[city]; ++number) {
+        if (!used[number]) workTagList[city].push_back(number);
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "stall: city %d prison holds %d of its %d stations; free list rebuilt",
+                  city, static_cast<int>(held), m_stations[city]);
+    engine::log::Error("sim", text);
+}
+
+void PrisonMgr::CheckGates(int city, float dt) {
+    GateMgr& gates = GateMgr::Instance();
+    if (city >= static_cast<int>(gates.leftEnterList.size()) || city >= 4) return;
+    // The entrance closes when the last admitted prisoner has gone on to its station, the exit when
+    // the last leaving one has passed the leave point: a gate open with nobody to pass is closed.
+    constexpr float kGateLimit = 2 * Prisoner::STEP_DELAY + 3;
+    const bool enterIdle = gates.isEnterOpen[city] && startQueue[city].empty();
+    if (!enterIdle) {
+        m_enterGateWatch[city].Restart();
+    } else if (m_enterGateWatch[city].Tick(1, dt, kGateLimit)) {
+        ReportStall(city, "entrance gate", 0, "Open", m_enterGateWatch[city].Seconds(), "closed");
+        gates.CloseEnterGate(city);
+        m_enterGateWatch[city].Restart();
+    }
+    const bool exitIdle = gates.isExportOpen[city] && leaveQueue[city].empty();
+    if (!exitIdle) {
+        m_exitGateWatch[city].Restart();
+    } else if (m_exitGateWatch[city].Tick(1, dt, kGateLimit)) {
+        ReportStall(city, "exit gate", 0, "Open", m_exitGateWatch[city].Seconds(), "closed");
+        gates.CloseExportGate(city);
+        m_exitGateWatch[city].Restart();
+    }
 }
 
 void PrisonMgr::InitCtrl() {
@@ -413,7 +523,8 @@ void PrisonMgr::Update() {
         Queue& queue = allQueue[city];
         // A prisoner handed back here leaves the list at once; the one behind it waits a frame.
         for (std::size_t j = 0; j < queue.size(); ++j) queue[j]->CheckState();
-        for (std::size_t j = 0; j < queue.size(); ++j) queue[j]->TickWork(dt);
+        for (std::size_t j = 0; j < queue.size(); ++j) queue[j]->Tick(dt);
+        WatchStalls(city, dt);
         if (city < 4) {
             timer[city] += dt;
             if (timer[city] >= 1) {

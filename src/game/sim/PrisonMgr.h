@@ -7,6 +7,12 @@
 //
 // Admitted prisoners are not saved: after a restart only the waiting count comes back, and the
 // layout and stations are rebuilt from the work level.
+//
+// Stall watchdog: every prisoner is watched against the longest legitimate stay of its state
+// (StallLimit: a walk between two points of the prison, measured at Init, or a work at level 1)
+// and moved on when it stays longer (Prisoner::Unstick). Each city also keeps two invariants: its
+// free stations and the stations of admitted prisoners add up to the stations given out (else the
+// free list is rebuilt), and a gate does not stay open with nobody left to pass it.
 
 #include <array>
 #include <memory>
@@ -15,6 +21,8 @@
 
 #include "game/core/Payload.h"
 #include "game/core/SingletonMonoBehavior.h"
+#include "game/sim/PrisonerState.h"
+#include "game/sim/StallWatch.h"
 
 namespace engine {
 class Node;
@@ -92,6 +100,9 @@ class PrisonMgr : public SingletonMonoBehavior<PrisonMgr> {
     void OnMapChange(const Payload& objs);
     void OnPreMapChange(const Payload&) {}
 
+    // Longest legitimate stay (game seconds) of a prisoner in `state`, margin included.
+    float StallLimit(PrisonerState state) const;
+
     int PrisonerObjectCount() const { return static_cast<int>(m_owned.size()); }
     // The station of a city, layout 1 .. 3 and number 1 .. 32; null when absent.
     WorkUpdateProxy* Station(int city, int layout, int number) const;
@@ -104,10 +115,21 @@ class PrisonMgr : public SingletonMonoBehavior<PrisonMgr> {
     void ShowSigns();
     // Frees the stations a work level brings that the city has not had yet.
     void AddStations(int city, int workLevel);
+    // Measures the walks between the points of every prison: m_legSeconds.
+    void MeasurePrisons();
+    // The stall watchdog of one city's prisoners, stations and gates.
+    void WatchStalls(int city, float dt);
+    void CheckStations(int city);
+    void CheckGates(int city, float dt);
     bool ValidCity(int city) const { return city >= 0 && city < static_cast<int>(prisonDataList.size()); }
 
     std::vector<std::unique_ptr<Prisoner>> m_owned;
     std::vector<int> m_stations;  // per city, stations 1 .. n have been given out
-    int m_speedCity = -1;         // the city told [true] last, until told [false]
+    // Seconds to walk the longest leg of a prisoner's round at walking speed; measured at Init.
+    float m_legSeconds = 20;
+    // Per city: the entrance and the exit open with nobody left to pass.
+    std::array<StallWatch, 4> m_enterGateWatch;
+    std::array<StallWatch, 4> m_exitGateWatch;
+    int m_speedCity = -1;  // the city told [true] last, until told [false]
     bool m_subscribed = false;
 };

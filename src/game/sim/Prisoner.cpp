@@ -53,7 +53,6 @@ Prisoner::Prisoner(int stationId, int cityId, int layout) {
 }
 
 Prisoner::~Prisoner() {
-    engine::Tweens().Kill(this);
     Send::UnregisterMsg(SendType::PrisonSpeedUp, BroadcastCallBack::Of<&Prisoner::OnPrisonSpeedUp>(this));
 }
 
@@ -71,6 +70,8 @@ void Prisoner::Place(int stationId, int cityId, int layout) {
     mapId = cityId;
     prisonLevel = layout;
     workTimer = -1;
+    stepTimer = -1;
+    watch.Restart();
     // A prisoner handed back while sped up starts afresh; a speed-up of its city reaches it on the
     // next frame anyway.
     speedMul = 1;
@@ -134,12 +135,16 @@ void Prisoner::ResetWork() {
 }
 
 void Prisoner::StepLater(PrisonerState next) {
-    engine::Tweens().Kill(this);
-    engine::Tweens().DelayedCall(STEP_DELAY, [this, next] { state = next; }).SetTarget(this);
+    stepTo = next;
+    stepTimer = STEP_DELAY;
 }
 
 void Prisoner::CheckState() {
     if (state == PrisonerState::Translation || !move || !move->ReachedEndOfPath()) return;
+    Arrive();
+}
+
+void Prisoner::Arrive() {
     switch (state) {
         case PrisonerState::Walk: {
             state = PrisonerState::Translation;
@@ -178,7 +183,14 @@ void Prisoner::StarWork() {
     workTimer = 0;
 }
 
-void Prisoner::TickWork(float dt) {
+void Prisoner::Tick(float dt) {
+    if (stepTimer >= 0) {
+        stepTimer -= dt;
+        if (stepTimer <= 0) {
+            stepTimer = -1;
+            state = stepTo;
+        }
+    }
     if (workTimer < 0) return;
     workTimer += dt * static_cast<float>(speedMul);
     if (workTimer < workTime) return;
@@ -202,6 +214,22 @@ void Prisoner::WorkOver() {
     Send::SendMsg(SendType::OpenExportGate, Payload{mapId});
     state = PrisonerState::Translation;
     StepLater(PrisonerState::Leave);
+}
+
+std::string_view Prisoner::Unstick() {
+    if (state != PrisonerState::Translation) {
+        Arrive();
+        return "taken as arrived";
+    }
+    if (stepTimer >= 0) {
+        stepTimer = -1;
+        state = stepTo;
+        return "moved on to its next step";
+    }
+    // Working (or, which nothing leads to, waiting for nothing): the work is taken as done.
+    workTimer = -1;
+    WorkOver();
+    return "work taken as done";
 }
 
 void Prisoner::Recycle() {

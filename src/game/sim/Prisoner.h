@@ -4,17 +4,19 @@
 // back into the pool. The moving node comes from the pool entry "MovePosition"; the PrisonerView
 // figure is attached only while the prisoner's city is on screen.
 //
-// The work is timed on the prisoner (workTimer, advanced by PrisonMgr once per frame); the 1 s
-// steps between states are delayed calls of the tween service. A prisoner has at most one step
-// pending: a new one, or the end of its work, replaces it, so a worker paid early by a layout
-// switch is neither paid twice nor sent back to work by a step from before.
+// The work and the 1 s steps between states are timed on the prisoner (workTimer, stepTimer,
+// advanced by PrisonMgr once per frame), so nothing outside can cancel them. A prisoner has at most
+// one step pending: a new one, or the end of its work, replaces it, so a worker paid early by a
+// layout switch is neither paid twice nor sent back to work by a step from before.
 
 #include <string>
+#include <string_view>
 
 #include "engine/math/Vec.h"
 #include "game/core/Payload.h"
 #include "game/data/BigNumber.h"
 #include "game/sim/PrisonerState.h"
+#include "game/sim/StallWatch.h"
 
 namespace engine {
 class NavAgent;
@@ -43,6 +45,9 @@ class Prisoner {
 
     float workTimer = -1;  // seconds of work done (× speedMul); negative when not working
     float workTime = 0;    // seconds the current work takes
+    float stepTimer = -1;  // seconds until the pending step; negative when none is pending
+    PrisonerState stepTo = PrisonerState::Walk;  // the state the pending step leads to
+    StallWatch watch;                            // ticked by PrisonMgr
 
     Prisoner(int id, int mapId, int prisonlevel);
     ~Prisoner();
@@ -53,9 +58,12 @@ class Prisoner {
     void CheckState();
     // Starts the work at the station (the work animation, then the timer).
     void StarWork();
-    // Advances the work by one frame of `dt` seconds; ends it when done.
-    void TickWork(float dt);
+    // Advances the pending step and the work by one frame of `dt` seconds.
+    void Tick(float dt);
     void WorkOver();
+    // The way out of a state that has lasted too long: the arrival (or the step, or the end of the
+    // work) the state waits for is taken as done. Returns what was done, for the log.
+    std::string_view Unstick();
     void Recycle();
     BigNumber GetMoney() const;
     int GetExp() const;
@@ -82,6 +90,8 @@ class Prisoner {
     void TurnToWork();
     // Sets the state to `next` after STEP_DELAY, replacing a step still pending.
     void StepLater(PrisonerState next);
+    // What the current state does at the end of its path.
+    void Arrive();
     engine::Node* Station(int layout) const;
     engine::Node* LeavePoint() const;
     int CurrentLayout() const;

@@ -55,6 +55,7 @@ void Thief::Place(engine::Vec3 pos, engine::Node* target, int cityId, float thie
     mapId = cityId;
     runTimer = -1;
     prayTimer = -1;
+    watch.Restart();
     if (thief) thief->SetPosition(pos);
     if (move) {
         // Each city's agents walk in that city's crowd.
@@ -224,9 +225,19 @@ void Thief::TickTimers(float dt) {
 
 void Thief::Update() {
     if (state != ThiefState::Return || !move || !move->ReachedDestination()) return;
+    Deliver();
+}
+
+void Thief::Deliver() {
     Send::SendMsg(SendType::PrisonerIncrease, Payload{mapId});
     state = ThiefState::Walk;
     Recycle();
+}
+
+void Thief::Untie() {
+    if (!easyRope) return;
+    easyRope->Recycle();
+    easyRope.reset();
 }
 
 void Thief::Recycle() {
@@ -236,10 +247,7 @@ void Thief::Recycle() {
     SetActive(false);
     if (move) move->avoidance = false;
     Send::SendMsg(SendType::RecycleThief, Payload{id, this, mapId});
-    if (easyRope) {
-        easyRope->Recycle();
-        easyRope.reset();
-    }
+    Untie();
 }
 
 void Thief::CreateGoldOrExp(engine::Vec3 pos) {

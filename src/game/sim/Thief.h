@@ -14,6 +14,7 @@
 #include "game/core/Payload.h"
 #include "game/data/BigNumber.h"
 #include "game/sim/EasyRope.h"
+#include "game/sim/StallWatch.h"
 #include "game/sim/ThiefState.h"
 
 namespace engine {
@@ -46,6 +47,7 @@ class Thief {
     // Seconds counted by the head start and the kneel; negative when not running.
     float runTimer = -1;
     float prayTimer = -1;
+    StallWatch watch;  // ticked by ThiefMgr
 
     Thief(engine::Vec3 pos, engine::Node* target, int random, int index, std::string_view name, int mapId,
           float effect);
@@ -79,6 +81,10 @@ class Thief {
 
     // Delivery check, once per frame (from ThiefMgr).
     void Update();
+    // At the station point: becomes a waiting prisoner, pays and goes back to the pool.
+    void Deliver();
+    // Unties the rope to the one ahead, if any.
+    void Untie();
     // Advances the head start and the kneel by one frame of `dt` seconds.
     void TickTimers(float dt);
     void Recycle();

@@ -14,6 +14,9 @@
 #include "game/economy/BaseData.h"
 #include "game/economy/DataMgr.h"
 #include "game/economy/MapMgr.h"
+#include "game/sim/EasyRopeView.h"
+#include "game/sim/PoliceMgr.h"
+#include "game/sim/StallWatch.h"
 #include "game/sim/Thief.h"
 #include "game/sim/ThiefView.h"
 
@@ -90,7 +93,7 @@ void ThiefMgr::InitData() {
 
 int ThiefMgr::GetListNumber(int city) const {
     const ArrestData* arrest = DataMgr::Instance().GetDatasFromScene(city).arrestData;
-    const int level = arrest ? arrest->Level() : 1;
+    const int level = arrest ? std::max(1, arrest->Level()) : 1;
     return level / 5 + (level % 5 != 0 ? 1 : 0);
 }
 
@@ -226,6 +229,8 @@ void ThiefMgr::OnThiefReturn(const Payload& objs) {
     std::vector<Thief*>* list = ListOf(city, officerId);
     if (!list) return;
     engine::Node* station = FindPath("Paths/Map%d/Paths/Path%d/Walk/point0", city, 1);
+    // The first of the chain was tied to the officer, who leaves the field now.
+    if (!list->empty()) list->front()->Untie();
     for (Thief* thief : *list) {
         thief->ChangeTarget(station);
         thief->state = ThiefState::Return;
@@ -244,6 +249,62 @@ void ThiefMgr::RecycleThief(const Payload& objs) {
     }
     Erase(allThieflist[city], thief);
     thiefPool.push_back(thief);
+    // The one tied to the delivered thief is handed over too: its rope must not follow the node
+    // once it is reused.
+    for (Thief* behind : allThieflist[city]) {
+        if (behind->easyRope && behind->easyRope->view && behind->easyRope->view->target == thief->thief)
+            behind->Untie();
+    }
+}
+
+float ThiefMgr::StallLimit(ThiefState state) const {
+    // A thief in a chain lives as long as its officer's trip; one walking to the station point
+    // walks at most a route. Both with a generous margin.
+    constexpr float kSlack = 30;
+    const PoliceMgr* officers = PoliceMgr::InstanceOrNull();
+    const float trip = officers ? officers->TripSeconds() : 200.0f;
+    if (state == ThiefState::Return) return officers ? officers->StallLimit(PoliceState::Return) : 200.0f;
+    return 2 * trip + kSlack;
+}
+
+void ThiefMgr::SendToStation(Thief* thief) {
+    const int city = thief->mapId;
+    if (std::vector<Thief*>* list = ListOf(city, thief->id)) {
+        Erase(*list, thief);
+        thiefLeaveList[city][thief->id].push_back(thief);
+    }
+    thief->runTimer = -1;
+    thief->prayTimer = -1;
+    thief->SetCanMove(true);
+    thief->SetPrayWalk(true);
+    thief->ChangeTarget(FindPath("Paths/Map%d/Paths/Path%d/Walk/point0", city, 1));
+    thief->state = ThiefState::Return;
+}
+
+void ThiefMgr::WatchStalls(int city, float dt) {
+    std::vector<Thief*>& list = allThieflist[city];
+    for (std::size_t j = 0; j < list.size();) {
+        Thief* thief = list[j];
+        if (!thief->watch.Tick(thief->state, dt, StallLimit(thief->state))) {
+            ++j;
+            continue;
+        }
+        const ThiefState stuck = thief->state;
+        const float seconds = thief->watch.Seconds();
+        std::string_view wayOut = "left to its officer";
+        const PoliceMgr* officers = PoliceMgr::InstanceOrNull();
+        if (stuck == ThiefState::Return) {
+            thief->Deliver();
+            wayOut = "delivered where it stands";
+        } else if (!officers || !officers->IsOfficerOut(city, thief->id)) {
+            SendToStation(thief);
+            wayOut = "its officer is gone: sent to the station";
+        }
+        ReportStall(city, "thief", thief->id, EnumName(stuck), seconds, wayOut);
+        if (stuck != ThiefState::Return) thief->watch.Restart();
+        // A delivery takes the thief out of the list; the next one moved up to j.
+        if (j < list.size() && list[j] == thief) ++j;
+    }
 }
 
 void ThiefMgr::OnMapChange(const Payload& objs) {
@@ -283,7 +344,10 @@ void ThiefMgr::OnCreateThiefOutside(const Payload& objs) {
     for (int i = 0; i < count; ++i) {
         if (i < static_cast<int>(l.size())) continue;
         engine::Node* ahead = i == 0 ? officer : l[i - 1]->thief;
-        engine::Node* follow = i == 0 ? officer : ahead->FindChild("target");
+        // The follow point behind the one ahead, as in a chain made by arrests: a thief aiming at
+        // the officer's own node would push against it for good and pin it where it stands.
+        engine::Node* follow = ahead->FindChild("target");
+        if (!follow) follow = ahead;
         Thief* thief = GetThief(start->Position(), follow, 0, 0, {}, city, effect);
         thief->id = officerId;
         l.push_back(thief);
@@ -304,6 +368,7 @@ void ThiefMgr::Update() {
     for (int city = 0; city < cities; ++city) {
         std::vector<Thief*>& list = allThieflist[city];
         for (std::size_t j = 0; j < list.size(); ++j) list[j]->TickTimers(dt);
+        WatchStalls(city, dt);
     }
     if (speedUpTimer > 0) {
         speedUpTimer -= dt;

@@ -7,6 +7,12 @@
 // Lists are indexed by city id, then (thieflist, thiefLeaveList) by officer id. There is a thief
 // list for every officer id a city can send out: the lists grow with the arrest level and never
 // shrink, and an arrest naming a thief the list does not hold is ignored.
+//
+// A thief is tied to the one ahead (or to its officer) until that one is handed over: a delivered
+// thief unties the one behind it, and the officer's hand-in unties the first of its chain, so no
+// rope follows a node that is reused elsewhere. Stall watchdog: a thief that stays in one state
+// longer than its officer's longest trip (or a return walk) is reported; one in Return is delivered
+// where it stands, one whose officer is gone is sent to the station.
 
 #include <memory>
 #include <string_view>
@@ -15,6 +21,7 @@
 #include "engine/math/Vec.h"
 #include "game/core/Payload.h"
 #include "game/core/SingletonMonoBehavior.h"
+#include "game/sim/ThiefState.h"
 
 namespace engine {
 class Node;
@@ -66,11 +73,18 @@ class ThiefMgr : public SingletonMonoBehavior<ThiefMgr> {
     // Every thief object made so far (live or pooled); for tests and counters.
     int ThiefObjectCount() const { return static_cast<int>(m_owned.size()); }
 
+    // Longest legitimate stay (game seconds) of a thief in `state`, margin included.
+    float StallLimit(ThiefState state) const;
+
   protected:
     void Update() override;
     void OnDestroyed() override;
 
   private:
+    // The stall watchdog of one city's thieves.
+    void WatchStalls(int city, float dt);
+    // Sends one thief whose officer is gone to the station point, as its officer's return would.
+    void SendToStation(Thief* thief);
     // Grows a city's officer lists to cover `count` officer ids.
     void EnsureLists(int city, int count);
     // The officer's thief list, or null for a city or officer id out of range.

@@ -95,7 +95,7 @@ TEST_F(ScenarioTest, TheFifthOfficerFetchesAThiefFromOutside) {
     Thief* fetched = chain[0];
     EXPECT_EQ(fetched->state, ThiefState::Pray);
     EXPECT_EQ(fetched->animState, ThiefAnimState::PrayWalk);
-    EXPECT_EQ(fetched->move->target, fifth->police);
+    EXPECT_EQ(fetched->move->target, fifth->police->FindChild("target"));
     EXPECT_TRUE(fetched->easyRope.has_value());
     EXPECT_FLOAT_EQ(fetched->move->maxSpeed, 7.5f);
 
