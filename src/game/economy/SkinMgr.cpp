@@ -47,6 +47,8 @@ void SkinMgr::InitList() {
         Skin& skin = skinList.try_emplace(id, id).first->second;
         if (skin.CurSkinState() != SkinState::Lock) unlockedSkinList.push_back(&skin);
     }
+    engine::log::Info("game", "skins collected: " + std::to_string(unlockedSkinList.size()) + " of " +
+                                  std::to_string(skinCount));
 }
 
 void SkinMgr::Clear() {
@@ -107,7 +109,9 @@ float SkinMgr::GetNewRolePercent() const {
 Skin* SkinMgr::GetRandomRoleInfo() {
     const float r = Mavo::CSExt::Rand(0.0f, 1.0f);
     if (unlockedSkinList.empty() || r > GetNewRolePercent()) return nullptr;
-    return unlockedSkinList[Mavo::CSExt::Rand(0, static_cast<int>(unlockedSkinList.size()))];
+    Skin* skin = unlockedSkinList[Mavo::CSExt::Rand(0, static_cast<int>(unlockedSkinList.size()))];
+    engine::log::Info("game", "an officer puts on skin " + std::to_string(skin->Id()));
+    return skin;
 }
 
 Skin* SkinMgr::OpenBox() {
@@ -144,6 +148,8 @@ Skin* SkinMgr::GetRole(int index) {
     if (skin == nullptr) return nullptr;
     AddUnlockRole(skin);
     skin->AddExp();
+    engine::log::Info("game", "skin box gave skin " + std::to_string(index) + ", now level " +
+                                  std::to_string(skin->Level()) + " with " + skin->GetProgress());
     return skin;
 }
 
