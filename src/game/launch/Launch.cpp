@@ -23,6 +23,7 @@
 #include "game/economy/SkinMgr.h"
 #include "game/launch/BattleMgr.h"
 #include "game/launch/GameStateMgr.h"
+#include "game/launch/ProgressLog.h"
 #include "game/sim/GateMgr.h"
 #include "game/sim/PoliceMgr.h"
 #include "game/sim/PrisonMgr.h"
@@ -103,6 +104,7 @@ void Launch::OnAwake() {
     engine::log::Info("Launch Awake: game start-up");
     EnsureOnLaunchNode<CoDelegator>();
     EnsureOnLaunchNode<SoundMgr>();
+    if (!GetNode().GetComponent<ProgressLog>()) GetNode().AddComponent<ProgressLog>();
     GetNode().DontDestroyOnLoad();
 }
 

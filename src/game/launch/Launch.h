@@ -1,7 +1,7 @@
 #pragma once
 // The entry component: the one node of the scene that brings the game up. When created it logs the
-// start-up, makes sure its node carries the task runner (CoDelegator) and the sound manager, and
-// keeps the node across scene loads. On its first frame it starts InitClient: the loading state,
+// start-up, makes sure its node carries the task runner (CoDelegator), the sound manager and the
+// progress log, and keeps the node across scene loads. On its first frame it starts InitClient: the loading state,
 // the reference tables (awaited), then InitLogic, which initialises every manager in one fixed
 // order, ending in the main state; then the background music starts.
 
