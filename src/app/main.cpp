@@ -96,9 +96,18 @@ bool Boot(const RunSettings& settings, bool first) {
     return BootGame(settings.boot);
 }
 
+// Headless runs read the wall clock from frame time: it starts at the system's time and advances
+// with every frame, so a fast-forwarded hour is an hour for offline earnings, boosts and the skin
+// box, and a seeded run is a replay.
+void PinWallClockToFrames() {
+    engine::Clock& clock = engine::GameClock();
+    clock.SetWallMilliseconds(clock.WallMilliseconds());
+    clock.SetWallClockAdvances(true);
+}
+
 // The end of a run, as closing the app: tasks stopped, scene and services torn down, the save
-// committed and closed. The game clock starts afresh for the next boot; a moved wall clock stays
-// moved.
+// committed and closed. The game clock starts afresh for the next boot; the wall clock goes on from
+// where it was (a moved clock stays moved, a headless clock keeps its frame time).
 void Shutdown() {
     // Tasks first: their frames may point at scene objects.
     engine::Runner().StopAll();
@@ -112,8 +121,14 @@ void Shutdown() {
     engine::log::SetFile("");
     engine::Clock& clock = engine::GameClock();
     const double shift = clock.WallClockShift();
+    const double wall = clock.WallMilliseconds();
+    const bool pinned = clock.WallClockPinned();
     clock.Reset();
-    clock.ShiftWallClock(shift);
+    if (pinned) {
+        clock.SetWallMilliseconds(wall);
+    } else {
+        clock.ShiftWallClock(shift);
+    }
 }
 
 // The statements of a script file; false with the error printed as FILE:LINE: message.
@@ -181,6 +196,7 @@ int main(int argc, char** argv) {
                                                : options.seconds;
     app::ProgressBar progress(total, options.headless);
     engine::App& app = engine::GetApp();
+    if (options.headless) PinWallClockToFrames();
     for (bool first = true;; first = false) {
         if (!Boot(settings, first)) return 1;
         if (player) player->Install(app);

@@ -27,6 +27,7 @@ class Clock {
     double WallMilliseconds() const;
     void SetWallMilliseconds(double ms) { m_pinnedWallMs = ms; }
     void UnpinWallClock() { m_pinnedWallMs.reset(); }
+    bool WallClockPinned() const { return m_pinnedWallMs.has_value(); }
     void SetWallClockAdvances(bool advances) { m_pinnedAdvances = advances; }
     // Moves the wall clock by `ms` (negative: back), pinned or not; the system clock itself is
     // untouched, later readings keep the shift. Reset drops it.
