@@ -13,6 +13,7 @@
 #include <string>
 
 #include "EngineServices.h"
+#include "app/BootCheck.h"
 #include "app/ProgressBar.h"
 #include "app/ScriptGame.h"
 #include "app/script/ScriptPlayer.h"
@@ -21,6 +22,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/res/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/task/TaskRunner.h"
@@ -74,9 +76,16 @@ void ScriptUpwardDrag(engine::App& app) {
     });
 }
 
+// A launch that cannot start says so in one line on stderr (after whatever the log said) and the
+// process exits non-zero.
+int Fail(const std::string& why) {
+    std::fprintf(stderr, "cellblock: %s\n", why.c_str());
+    return 1;
+}
+
 // Everything a launch of the app brings up, in order: save, log, reward plug-in stand-in,
-// platform, engine services, game scene. False when the run cannot start.
-bool Boot(const RunSettings& settings, bool first) {
+// platform, engine services, game scene. Empty when it started, else why it could not.
+std::string Boot(const RunSettings& settings, bool first) {
     engine::Store().Open(settings.savePath);
     const auto logPath = std::filesystem::path(settings.savePath).parent_path() / "cellblock.log";
     engine::log::SetFile(logPath.string());
@@ -89,11 +98,32 @@ bool Boot(const RunSettings& settings, bool first) {
     plugin::InstallDesktopRewardPlugin(reward);
 
     engine::App& app = engine::GetApp();
-    if (!app.InitPlatform(settings.options.headless)) return false;
+    if (!app.InitPlatform(settings.options.headless))
+        return "the video system cannot start: " + std::string(SDL_GetError());
     app::RegisterEngineComponents();
-    if (!app::StartEngineServices({settings.options.headless, settings.width, settings.height})) return false;
+    if (!app::StartEngineServices({settings.options.headless, settings.width, settings.height})) {
+        return settings.options.headless ? "cannot create the drawing surface"
+                                         : "cannot open a window: " + std::string(SDL_GetError());
+    }
     if (first && settings.city >= 0) MapMgr::Instance().SetCurrentMapId(settings.city);
-    return BootGame(settings.boot);
+    if (!BootGame(settings.boot)) return "cannot load the scene " + settings.boot.scene;
+    return {};
+}
+
+// The assets and the save path, checked before anything is opened.
+std::string PreflightProblem(const RunSettings& settings) {
+    if (!engine::res::AssetRootFound())
+        return "no game data (assets) found; looked in:\n" + engine::res::AssetSearchReport() +
+               "set CELLBLOCK_ASSETS to the assets folder";
+    const std::vector<std::string> missing =
+        app::MissingBootAssets(engine::res::AssetRoot(), settings.boot.scene);
+    if (!missing.empty()) {
+        std::string why = "the game data in " + engine::res::AssetRoot() + " is incomplete, missing:";
+        for (const std::string& item : missing) why += "\n  " + item;
+        return why;
+    }
+    if (std::string problem = app::SavePathProblem(settings.savePath); !problem.empty()) return problem;
+    return {};
 }
 
 // Headless runs read the wall clock from frame time: it starts at the system's time and advances
@@ -150,6 +180,7 @@ bool LoadScript(const std::string& path, std::vector<app::script::Statement>& st
 
 int main(int argc, char** argv) {
     CLI::App cli{"Cellblock: police, thieves and a prison that works, in four cities."};
+    cli.set_version_flag("--version", std::string("cellblock ") + CELLBLOCK_VERSION);
     RunSettings settings;
     engine::AppOptions& options = settings.options;
     cli.add_flag("--headless", options.headless, "Run without a window (fixed frame time)");
@@ -182,6 +213,8 @@ int main(int argc, char** argv) {
     settings.boot.headless = options.headless;
     if (seed >= 0) settings.boot.seed = static_cast<std::uint32_t>(seed);
 
+    if (std::string problem = PreflightProblem(settings); !problem.empty()) return Fail(problem);
+
     std::unique_ptr<app::script::ScriptPlayer> player;
     if (!scriptPath.empty()) {
         std::vector<app::script::Statement> statements;
@@ -198,7 +231,10 @@ int main(int argc, char** argv) {
     engine::App& app = engine::GetApp();
     if (options.headless) PinWallClockToFrames();
     for (bool first = true;; first = false) {
-        if (!Boot(settings, first)) return 1;
+        if (std::string problem = Boot(settings, first); !problem.empty()) {
+            Shutdown();
+            return Fail(problem);
+        }
         if (player) player->Install(app);
         if (first && dragUp) ScriptUpwardDrag(app);
         if (progress.Active()) {

@@ -8,38 +8,91 @@
 namespace engine::res {
 namespace {
 
-std::string FindAssetRoot() {
-    namespace fs = std::filesystem;
-    if (const char* env = std::getenv("CELLBLOCK_ASSETS"); env && *env) return env;
+namespace fs = std::filesystem;
+
+// A place is taken when it is a folder; the reason it was not is kept for the report.
+bool Consider(const fs::path& place, const std::string& label, AssetLookup& lookup) {
     std::error_code ec;
-    if (fs::is_directory("assets", ec)) return fs::absolute("assets", ec).string();
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "assets";
-    // Each folder gets its own error code: a missing assets/ must not end the walk up.
-    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-        std::error_code missing;
-        if (fs::is_directory(dir / "assets", missing)) return (dir / "assets").string();
-    }
-    return "assets";
+    const bool folder = fs::is_directory(place, ec);
+    lookup.tried.push_back(label + " " + place.string() + (folder ? "" : " (no such folder)"));
+    if (folder) lookup.root = fs::absolute(place, ec).lexically_normal().string();
+    return folder;
 }
 
-std::string& Root() {
-    static std::string root = FindAssetRoot();
-    return root;
+struct Found {
+    std::string root;
+    bool found = false;
+    std::vector<std::string> tried;
+};
+
+Found Find() {
+    AssetLookup lookup = LocateAssets(ProcessAssetPlaces());
+    Found result;
+    result.found = lookup.root.has_value();
+    result.root = lookup.root.value_or("assets");
+    result.tried = std::move(lookup.tried);
+    return result;
+}
+
+Found& State() {
+    static Found state = Find();
+    return state;
 }
 
 }  // namespace
 
+AssetLookup LocateAssets(const AssetPlaces& places) {
+    AssetLookup lookup;
+    if (places.env) {
+        if (Consider(*places.env, "$CELLBLOCK_ASSETS", lookup)) return lookup;
+    } else {
+        lookup.tried.push_back("$CELLBLOCK_ASSETS (not set)");
+    }
+    if (!places.executable.empty()) {
+        const fs::path installed =
+            fs::path(places.executable).parent_path().parent_path() / "share" / "cellblock";
+        if (Consider(installed, "installed data", lookup)) return lookup;
+    }
+    if (!places.sourceAssets.empty()) {
+        if (Consider(places.sourceAssets, "source tree", lookup)) return lookup;
+    }
+    return lookup;
+}
+
+AssetPlaces ProcessAssetPlaces() {
+    AssetPlaces places;
+    if (const char* env = std::getenv("CELLBLOCK_ASSETS"); env && *env) places.env = env;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) places.executable = exe.string();
+#ifdef CELLBLOCK_SOURCE_ASSETS
+    places.sourceAssets = CELLBLOCK_SOURCE_ASSETS;
+#endif
+    return places;
+}
+
 const std::string& AssetRoot() {
-    return Root();
+    return State().root;
+}
+
+bool AssetRootFound() {
+    return State().found;
+}
+
+std::string AssetSearchReport() {
+    std::string report;
+    for (const std::string& place : State().tried) report += "  " + place + "\n";
+    return report;
 }
 
 void SetAssetRoot(std::string path) {
-    Root() = std::move(path);
+    Found& state = State();
+    state.root = std::move(path);
+    state.found = true;
 }
 
 std::string FullPath(std::string_view path) {
-    return Root() + "/" + std::string(path);
+    return State().root + "/" + std::string(path);
 }
 
 std::optional<std::string> LoadText(std::string_view path) {

@@ -29,3 +29,49 @@ TEST(Resources, LoadTextGivesTheExactBytesOrNothing) {
 TEST(Resources, TheTestEnvironmentFindsTheShippedAssets) {
     EXPECT_TRUE(engine::res::LoadText("refdata/units.txt").has_value()) << engine::res::AssetRoot();
 }
+
+TEST(Resources, TheAssetsAreLookedForInTheEnvironmentTheInstallAndTheSourceTreeInThatOrder) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    const fs::path env = dir.Path() / "env";
+    const fs::path installed = dir.Path() / "prefix" / "share" / "cellblock";
+    const fs::path source = dir.Path() / "src" / "assets";
+    const std::string exe = (dir.Path() / "prefix" / "bin" / "cellblock").string();
+    const std::string missing = (dir.Path() / "nowhere").string();
+    struct Case {
+        const char* what;
+        bool makeEnv, makeInstalled, makeSource;
+        std::optional<std::string> envValue;
+        std::optional<fs::path> expected;
+        size_t tried;
+    };
+    const Case cases[] = {
+        {"the environment wins", true, true, true, env.string(), env, 1},
+        {"a variable naming no folder falls through", false, true, true, missing, installed, 2},
+        {"unset: the installed data", false, true, true, std::nullopt, installed, 2},
+        {"no install: the source tree", false, false, true, std::nullopt, source, 3},
+        {"nothing anywhere", false, false, false, missing, std::nullopt, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir.Path());
+        fs::create_directories(dir.Path() / "prefix" / "bin");
+        if (c.makeEnv) fs::create_directories(env);
+        if (c.makeInstalled) fs::create_directories(installed);
+        if (c.makeSource) fs::create_directories(source);
+        const engine::res::AssetLookup lookup = engine::res::LocateAssets({c.envValue, exe, source.string()});
+        if (c.expected) {
+            ASSERT_TRUE(lookup.root.has_value());
+            EXPECT_EQ(fs::path(*lookup.root), *c.expected);
+        } else {
+            EXPECT_FALSE(lookup.root.has_value());
+        }
+        ASSERT_EQ(lookup.tried.size(), c.tried);
+        if (!c.expected) {
+            // The report names every place, so a player can tell where to put the data.
+            EXPECT_NE(lookup.tried[0].find(missing), std::string::npos) << lookup.tried[0];
+            EXPECT_NE(lookup.tried[1].find(installed.string()), std::string::npos) << lookup.tried[1];
+            EXPECT_NE(lookup.tried[2].find(source.string()), std::string::npos) << lookup.tried[2];
+        }
+    }
+}
