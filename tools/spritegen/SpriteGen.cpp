@@ -5,6 +5,7 @@
 // depends only on this file and the icon font, so running it twice gives the same files.
 //
 // Usage: spritegen OUTPUT_DIR
+//        spritegen --icons OUTPUT_DIR   (the desktop icon, OUTPUT_DIR/<size>x<size>/cellblock.png)
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -518,20 +520,42 @@ void City(Output& out, const char* name, const std::vector<Rgba>& stripes, bool 
     out.Save(img, std::string(name) + "@2x");
 }
 
+// The desktop icon: a police shield on a navy tile, drawn at each size rather than scaled so
+// small sizes stay crisp.
+void AppIcon(Output& out, int size) {
+    Image img(size, size);
+    const float s = static_cast<float>(size) / 256;
+    Body(img, 10 * s, 8 * s, 236 * s, 236 * s, 52 * s, kNavy, 10 * s);
+    Glyph(img, 0xf132, static_cast<int>(150 * s), 128 * s, 124 * s, kGold);
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    std::filesystem::create_directories(out.dir + "/" + folder);
+    out.Save(img, folder + "/cellblock");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: spritegen OUTPUT_DIR\n");
+    if (argc < 2 || (std::string(argv[1]) == "--icons" && argc < 3)) {
+        std::fprintf(stderr, "usage: spritegen OUTPUT_DIR | spritegen --icons OUTPUT_DIR\n");
         return 2;
     }
+    const bool icons = std::string(argv[1]) == "--icons";
     g_fonts.iconPath = kIconFont;
     if (SDL_Init(0) != 0 || TTF_Init() != 0 || (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
         std::fprintf(stderr, "cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
     TTF_SetFontHinting(g_fonts.Icon(40), TTF_HINTING_LIGHT);
-    Output out{argv[1]};
+    Output out{icons ? argv[2] : argv[1]};
+    if (icons) {
+        for (int size : {32, 48, 64, 128, 256, 512}) AppIcon(out, size);
+        std::printf("spritegen: %d icons written to %s, %d failed\n", out.written, out.dir.c_str(),
+                    out.failed);
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+        return out.failed == 0 ? 0 : 1;
+    }
 
     // Buttons.
     Button(out, "btn_ok@2x", kGreen);
