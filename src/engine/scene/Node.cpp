@@ -65,6 +65,11 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         auto safe = [](float a, float b) { return std::abs(b) > 1e-9f ? a / b : a; };
         m_localScale = {safe(worldScale.x, ps.x), safe(worldScale.y, ps.y), safe(worldScale.z, ps.z)};
     }
+    if (target->m_destroyPending) {
+        MarkDestroyed();
+    } else if (m_destroyPending) {
+        UnmarkDestroyed();
+    }
     RefreshActive(target->m_activeInHierarchy);
 }
 
@@ -94,7 +99,7 @@ void Node::SetAsLastSibling() {
 
 Node* Node::FindChild(std::string_view name) const {
     for (const auto& child : m_children) {
-        if (child->m_name == name) return child.get();
+        if (child->m_name == name && !(child->m_destroyPending && !m_destroyPending)) return child.get();
     }
     return nullptr;
 }
@@ -182,7 +187,8 @@ void Node::Attach(std::unique_ptr<Component> component) {
 }
 
 void Node::Destroy() {
-    if (m_destroyPending || !m_parent) return;
+    if (m_destroyQueued || !m_parent) return;
+    m_destroyQueued = true;
     MarkDestroyed();
     m_scene->QueueDestroy(this);
 }
@@ -190,6 +196,12 @@ void Node::Destroy() {
 void Node::MarkDestroyed() {
     m_destroyPending = true;
     for (auto& child : m_children) child->MarkDestroyed();
+}
+
+void Node::UnmarkDestroyed() {
+    if (m_destroyQueued) return;  // destroyed itself: it and its subtree still go
+    m_destroyPending = false;
+    for (auto& child : m_children) child->UnmarkDestroyed();
 }
 
 }  // namespace engine

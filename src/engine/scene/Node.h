@@ -46,7 +46,8 @@ class Node {
     // Descendant at a slash-separated path of child names ("Paths/Map0/Paths/Path1"), or null.
     // Inactive nodes are found too.
     Node* Find(std::string_view path) const;
-    // First direct child with this name, or null.
+    // First direct child with this name, or null. Children on their way out (IsDestroyed while this
+    // node is not) are not found, so a scene loaded in their place is.
     Node* FindChild(std::string_view name) const;
     bool IsChildOf(const Node* ancestor) const;
 
@@ -96,6 +97,7 @@ class Node {
         if (!includeInactive && !m_activeInHierarchy) return nullptr;
         if (T* t = GetComponent<T>()) return t;
         for (const auto& child : m_children) {
+            if (child->m_destroyPending && !m_destroyPending) continue;  // on its way out
             if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         }
         return nullptr;
@@ -106,7 +108,10 @@ class Node {
         for (const auto& c : m_components) {
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroyed) out.push_back(t);
         }
-        for (const auto& child : m_children) child->GetComponentsInChildren(out, includeInactive);
+        for (const auto& child : m_children) {
+            if (child->m_destroyPending && !m_destroyPending) continue;  // on its way out
+            child->GetComponentsInChildren(out, includeInactive);
+        }
     }
     template <class T>
     T* GetComponentInParent() const {
@@ -118,8 +123,10 @@ class Node {
     int ComponentCount() const { return static_cast<int>(m_components.size()); }
     Component* ComponentAt(int index) const { return m_components[index].get(); }
 
-    // Destroys this node and its subtree at the end of the frame.
+    // Destroys this node and its subtree at the end of the frame. A descendant moved out of the
+    // subtree before then lives on (unless it was destroyed itself); a node moved into it goes too.
     void Destroy();
+    // Destroy() was called on this node or an ancestor it is still under.
     bool IsDestroyed() const { return m_destroyPending; }
     // Kept when the scene is reloaded (only meaningful on root nodes).
     void DontDestroyOnLoad() { m_keepOnLoad = true; }
@@ -132,6 +139,7 @@ class Node {
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);
     void MarkDestroyed();
+    void UnmarkDestroyed();
 
     Scene* m_scene;
     Node* m_parent = nullptr;  // the scene's hidden root for root nodes
@@ -139,7 +147,8 @@ class Node {
     std::string m_tag;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;  // set when the node joins an active parent
-    bool m_destroyPending = false;
+    bool m_destroyPending = false;     // this node or an ancestor it hangs under is queued
+    bool m_destroyQueued = false;      // Destroy() was called on this node itself
     bool m_keepOnLoad = false;
     Vec3 m_localPosition;
     Quat m_localRotation;

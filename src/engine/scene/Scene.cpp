@@ -90,6 +90,7 @@ void Scene::SetComponentActive(Component* component, bool active) {
 }
 
 void Scene::StartPending() {
+    ++m_walkDepth;
     // Start may add components (and so pending starts); loop until none are left.
     while (!m_pendingStart.empty()) {
         std::vector<Component*> pending;
@@ -100,16 +101,19 @@ void Scene::StartPending() {
             Call(c, &Component::Start, "Start");
         }
     }
+    --m_walkDepth;
 }
 
 void Scene::UpdateAll() {
     const size_t count = m_components.size();  // components added during Update wait for the next frame
-    for (size_t i = 0; i < count; ++i) {
+    ++m_walkDepth;
+    for (size_t i = 0; i < count && i < m_components.size(); ++i) {
         Component* c = m_components[i];
         if (!c || !c->m_started || c->m_destroyed || !c->m_enabled || !c->m_node->m_activeInHierarchy)
             continue;
         Call(c, &Component::Update, "Update");
     }
+    --m_walkDepth;
 }
 
 void Scene::QueueDestroy(Node* node) {
@@ -138,24 +142,73 @@ void Scene::FlushDestroyed() {
         for (Node* n : nodes) {
             if (!n->m_parent || !n->m_parent->m_destroyPending) tops.push_back(n);
         }
-        std::sort(tops.begin(), tops.end());
-        tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
-        for (Node* n : tops) DestroyNow(n);
+        TearDown(tops);
     }
-    if (m_hasHoles) {
+    if (m_hasHoles && m_walkDepth == 0) {
         m_components.erase(std::remove(m_components.begin(), m_components.end(), nullptr),
                            m_components.end());
         m_hasHoles = false;
     }
 }
 
-void Scene::DestroyNow(Node* node) {
-    std::vector<Node*> subtree{node};
-    for (size_t i = 0; i < subtree.size(); ++i) {
-        for (auto& child : subtree[i]->m_children) subtree.push_back(child.get());
+namespace {
+
+// Sibling indices from the hidden root down to the node: sorting by them gives tree order.
+std::vector<int> TreePosition(const Node* node) {
+    std::vector<int> path;
+    for (const Node* n = node; n; n = n->Parent()) path.push_back(n->SiblingIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// Children before parents, children in their order: the order a subtree is torn down in.
+void PostOrder(Node* node, std::vector<Node*>& out) {
+    for (int i = 0; i < node->ChildCount(); ++i) PostOrder(node->Child(i), out);
+    out.push_back(node);
+}
+
+struct DestroyedListeners {
+    int nextId = 1;
+    std::vector<std::pair<int, Scene::NodeDestroyedListener>> list;
+};
+
+DestroyedListeners& Listeners() {
+    // Never destroyed: services remove their listener from static destructors.
+    static auto* listeners = new DestroyedListeners;
+    return *listeners;
+}
+
+}  // namespace
+
+int Scene::AddNodeDestroyedListener(NodeDestroyedListener listener) {
+    DestroyedListeners& all = Listeners();
+    all.list.emplace_back(all.nextId, std::move(listener));
+    return all.nextId++;
+}
+
+void Scene::RemoveNodeDestroyedListener(int id) {
+    auto& list = Listeners().list;
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [id](const auto& entry) { return entry.first == id; }),
+        list.end());
+}
+
+void Scene::TearDown(const std::vector<Node*>& tops) {
+    std::vector<std::pair<std::vector<int>, Node*>> ordered;
+    for (Node* n : tops) {
+        if (std::none_of(ordered.begin(), ordered.end(), [n](const auto& e) { return e.second == n; }))
+            ordered.emplace_back(TreePosition(n), n);
     }
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : ordered) DestroyNow(entry.second);
+}
+
+void Scene::DestroyNow(Node* node) {
+    std::vector<Node*> subtree;
+    PostOrder(node, subtree);
     for (Node* n : subtree) {
         n->m_destroyPending = true;
+        n->m_destroyQueued = true;  // a Destroy() from a callback below has nothing left to queue
         for (auto& c : n->m_components) {
             if (c->m_enabledCalled) {
                 c->m_enabledCalled = false;
@@ -169,6 +222,9 @@ void Scene::DestroyNow(Node* node) {
             if (c->m_awoken) Call(c.get(), &Component::OnDestroy, "OnDestroy");
             Forget(c.get());
         }
+        // A copy: a listener may remove itself.
+        const auto listeners = Listeners().list;
+        for (const auto& [id, listener] : listeners) listener(*n);
     }
     auto& siblings = node->m_parent->m_children;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == node; });
@@ -192,12 +248,21 @@ void Scene::Forget(Component* component) {
 }
 
 void Scene::Unload() {
-    FlushDestroyed();
-    std::vector<Node*> doomed;
-    for (auto& child : m_root->m_children) {
-        if (!child->m_keepOnLoad) doomed.push_back(child.get());
+    auto doomedRoots = [this] {
+        std::vector<Node*> doomed;
+        for (auto& child : m_root->m_children) {
+            if (!child->m_keepOnLoad) doomed.push_back(child.get());
+        }
+        return doomed;
+    };
+    if (m_walkDepth > 0) {
+        // Called from a component's Start or Update: the walk may still reach these nodes'
+        // components (the caller's among them), so they go at the end of the frame.
+        for (Node* n : doomedRoots()) n->Destroy();
+        return;
     }
-    for (Node* n : doomed) DestroyNow(n);
+    FlushDestroyed();
+    TearDown(doomedRoots());
     FlushDestroyed();
 }
 

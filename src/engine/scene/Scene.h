@@ -2,8 +2,14 @@
 // The one loaded scene: its root nodes, every component in creation order, and the frame steps the
 // frame loop drives (StartPending, UpdateAll, FlushDestroyed). Component callbacks that throw are
 // logged as errors and the frame goes on. Structural changes made from callbacks are safe: new
-// components join the next Start/Update pass, and destruction waits for FlushDestroyed.
+// components join the next Start/Update pass, and destruction waits for FlushDestroyed. An Unload
+// asked for while Start or Update passes are walking the components queues the old roots for
+// FlushDestroyed instead of tearing them down under the walk.
+//
+// A destroyed subtree is torn down children before parents, in tree order: OnDisable for every
+// node of it, then OnDestroy, then the node-destroyed listeners, node by node.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +38,7 @@ class Scene {
     template <class T>
     T* FindComponent(bool includeInactive = false) const {
         for (const auto& child : m_root->m_children) {
+            if (child->m_destroyPending) continue;  // on its way out
             if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         }
         return nullptr;
@@ -39,7 +46,9 @@ class Scene {
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (const auto& child : m_root->m_children) child->GetComponentsInChildren(out, includeInactive);
+        for (const auto& child : m_root->m_children) {
+            if (!child->m_destroyPending) child->GetComponentsInChildren(out, includeInactive);
+        }
         return out;
     }
 
@@ -59,6 +68,13 @@ class Scene {
 
     int ComponentCount() const { return static_cast<int>(m_components.size()); }
 
+    // Called for every node of every scene just before it is freed, however it goes (Destroy,
+    // Unload, Clear), after its components' OnDestroy. A listener must not change the tree.
+    // Returns an id for RemoveNodeDestroyedListener.
+    using NodeDestroyedListener = std::function<void(const Node&)>;
+    static int AddNodeDestroyedListener(NodeDestroyedListener listener);
+    static void RemoveNodeDestroyedListener(int id);
+
   private:
     friend class Node;
     friend class Component;
@@ -69,6 +85,7 @@ class Scene {
     void DestroyNow(Node* node);
     void Forget(Component* component);
     void Call(Component* component, void (Component::*step)(), const char* stepName);
+    void TearDown(const std::vector<Node*>& tops);
 
     std::unique_ptr<Node> m_root;
     std::vector<Component*> m_components;  // creation order; null where destroyed (compacted later)
@@ -77,7 +94,8 @@ class Scene {
     std::vector<Node*> m_pendingDestroy;
     std::vector<Component*> m_pendingComponentDestroy;
     int m_batchDepth = 0;
-    bool m_hasHoles = false;
+    int m_walkDepth = 0;      // Start or Update passes under way; m_components keeps its indices
+    bool m_hasHoles = false;  // null entries in m_components, removed when no walk is under way
 };
 
 // The process's scene.

@@ -147,3 +147,125 @@ TEST_F(SceneFixture, TemplateBuildsTreeThenAwakesInTreeOrder) {
     EXPECT_FALSE(made->Find("Off")->ActiveSelf());
     EXPECT_EQ(ParseTemplate("not json", "bad"), nullptr);
 }
+
+namespace {
+
+// Reloads the scene from inside its Update, as a synchronous scene load does: everything but the
+// kept nodes goes, and a new root of the same name takes the old one's place at once.
+class Reloader : public Component {
+  public:
+    bool armed = false;
+
+  protected:
+    void Update() override {
+        g_calls.push_back("reloader.Update");
+        if (!armed) return;
+        armed = false;
+        Scene& scene = GetScene();
+        scene.Unload();
+        scene.CreateNode("Doomed")->AddComponent<Probe>()->label = "new";
+    }
+};
+
+Probe* AddProbe(Node* node, std::string label) {
+    auto* probe = node->AddComponent<Probe>();
+    probe->label = std::move(label);
+    return probe;
+}
+
+}  // namespace
+
+// Unload from a component's Update must not free what the update walk is about to visit (the
+// caller included); the old roots go at the end of the frame, and the walk still reaches every
+// component that existed when it began.
+TEST_F(SceneFixture, UnloadDuringUpdateWaitsForTheEndOfTheFrame) {
+    Node* kept1 = scene.CreateNode("Kept1");
+    kept1->DontDestroyOnLoad();
+    AddProbe(kept1, "k1");
+    Node* doomed = scene.CreateNode("Doomed");
+    auto* reloader = doomed->AddComponent<Reloader>();
+    AddProbe(doomed, "d1");
+    Node* kept2 = scene.CreateNode("Kept2");
+    kept2->DontDestroyOnLoad();
+    AddProbe(kept2, "k2");
+    AddProbe(scene.CreateNode("Doomed2"), "d2");
+    Frame();
+    g_calls.clear();
+    reloader->armed = true;
+    Frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"k1.Update", "reloader.Update", "p.Awake", "p.OnEnable",
+                                                 "d1.Update", "k2.Update", "d2.Update", "d1.OnDisable",
+                                                 "d1.OnDestroy", "d2.OnDisable", "d2.OnDestroy"}));
+    ASSERT_EQ(scene.RootCount(), 3);
+    EXPECT_EQ(scene.Find("Doomed"), scene.Root(2));
+    g_calls.clear();
+    Frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"new.Start", "k1.Update", "k2.Update", "new.Update"}));
+}
+
+// A node taken out of a subtree that waits to be destroyed lives on; one put into it goes with it.
+TEST_F(SceneFixture, MovingOutOfADestroyedSubtreeSavesTheNode) {
+    Node* parent = scene.CreateNode("Parent");
+    Node* saved = scene.CreateNode("Saved", parent);
+    Node* savedKid = scene.CreateNode("SavedKid", saved);
+    Node* selfDestroyed = scene.CreateNode("SelfDestroyed", saved);
+    AddProbe(savedKid, "kid");
+    Node* joiner = scene.CreateNode("Joiner");
+    AddProbe(joiner, "joiner");
+    Frame();
+    selfDestroyed->Destroy();
+    parent->Destroy();
+    EXPECT_TRUE(saved->IsDestroyed());
+    saved->SetParent(nullptr);
+    joiner->SetParent(parent);
+    EXPECT_FALSE(saved->IsDestroyed());
+    EXPECT_FALSE(savedKid->IsDestroyed());
+    EXPECT_TRUE(selfDestroyed->IsDestroyed());  // destroyed itself: still goes
+    EXPECT_TRUE(joiner->IsDestroyed());
+    g_calls.clear();
+    Frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"kid.Update", "joiner.Update", "joiner.OnDisable",
+                                                 "joiner.OnDestroy"}));
+    ASSERT_EQ(scene.RootCount(), 1);
+    EXPECT_EQ(scene.Root(0), saved);
+    EXPECT_EQ(saved->ChildCount(), 1);
+    // And it can still be destroyed later.
+    g_calls.clear();
+    saved->Destroy();
+    Frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"kid.Update", "kid.OnDisable", "kid.OnDestroy"}));
+    EXPECT_EQ(scene.RootCount(), 0);
+}
+
+// Destroyed subtrees are torn down children before parents, in tree order, whatever order Destroy
+// was called in; the node-destroyed listeners see the same order, after each node's OnDestroy.
+TEST_F(SceneFixture, TeardownOrderIsChildrenFirstInTreeOrder) {
+    Node* x = scene.CreateNode("X");
+    Node* x1 = scene.CreateNode("X1", x);
+    Node* x1a = scene.CreateNode("X1a", x1);
+    Node* x2 = scene.CreateNode("X2", x);
+    Node* y = scene.CreateNode("Y");
+    for (Node* n : {x, x1, x1a, x2, y}) AddProbe(n, n->Name());
+    const int listener =
+        Scene::AddNodeDestroyedListener([](const Node& node) { g_calls.push_back("gone " + node.Name()); });
+    Frame();
+    g_calls.clear();
+    y->Destroy();
+    x2->Destroy();
+    x->Destroy();
+    scene.FlushDestroyed();
+    Scene::RemoveNodeDestroyedListener(listener);
+    const std::vector<std::string> expected = {"X1a.OnDisable", "X1.OnDisable", "X2.OnDisable", "X.OnDisable",
+                                               "X1a.OnDestroy", "gone X1a",     "X1.OnDestroy", "gone X1",
+                                               "X2.OnDestroy",  "gone X2",      "X.OnDestroy",  "gone X",
+                                               "Y.OnDisable",   "Y.OnDestroy",  "gone Y"};
+    EXPECT_EQ(g_calls, expected);
+    // A removed listener hears nothing more; Clear reports too (checked with a new listener).
+    g_calls.clear();
+    scene.CreateNode("Z");
+    const int again =
+        Scene::AddNodeDestroyedListener([](const Node& node) { g_calls.push_back("gone " + node.Name()); });
+    scene.Clear();
+    Scene::RemoveNodeDestroyedListener(again);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"gone Z"}));
+}
