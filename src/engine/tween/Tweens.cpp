@@ -8,6 +8,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
 
 namespace engine {
@@ -38,13 +39,6 @@ enum class TweenManager::Kind : uint8_t {
     LocalPath,
     Callback,
     Sequence,
-};
-
-// Marks a node that has tweens: when the node goes, its destructor stops them. A component is the
-// one hook every way of destroying a node runs (Destroy, Unload, Clear), awake or not.
-class TweenNodeLink : public Component {
-  public:
-    ~TweenNodeLink() override { Tweens().NodeGone(NodePtr()); }
 };
 
 struct TweenManager::Record {
@@ -363,11 +357,19 @@ Sequence& Sequence::InsertCallback(float seconds, std::function<void()> callback
 
 // ---- creation --------------------------------------------------------------------------------
 
-TweenManager::TweenManager() = default;
-TweenManager::~TweenManager() = default;
+// The scene reports every node it frees, however it goes (Destroy, Unload, Clear); the tweens of
+// a node that had any stop then.
+TweenManager::TweenManager()
+    : m_nodeListener(Scene::AddNodeDestroyedListener([this](const Node& node) {
+          if (m_linked.erase(&node) > 0) NodeGone(&node);
+      })) {}
+
+TweenManager::~TweenManager() {
+    Scene::RemoveNodeDestroyedListener(m_nodeListener);
+}
 
 TweenManager& Tweens() {
-    // Never destroyed: node links and fade targets may report to it during exit.
+    // Never destroyed: the scene and fade targets may report to it during exit.
     static TweenManager* manager = new TweenManager;
     return *manager;
 }
@@ -396,7 +398,7 @@ bool TweenManager::Alive(uint32_t index, uint32_t generation) const {
 }
 
 void TweenManager::Link(Node* node) {
-    if (!node->GetComponent<TweenNodeLink>()) node->AddComponent<TweenNodeLink>();
+    m_linked.insert(node);
 }
 
 TweenId TweenManager::Create(Kind kind, Node* node, float duration) {

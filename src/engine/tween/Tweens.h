@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/math/Vec.h"
@@ -101,7 +102,6 @@ class TweenManager {
     friend class Tween;
     friend class Sequence;
     friend class Fadeable;
-    friend class TweenNodeLink;
     friend TweenManager& Tweens();
 
     struct Record;
@@ -142,6 +142,8 @@ class TweenManager {
     void NodeGone(const Node* node);
     void FadeableGone(const Fadeable* fadeable);
 
+    std::unordered_set<const Node*> m_linked;         // nodes that were given tweens and still exist
+    int m_nodeListener = 0;                           // the scene's node-destroyed listener
     std::vector<std::unique_ptr<Record[]>> m_chunks;  // stable addresses: callbacks may add tweens
     uint32_t m_capacity = 0;
     std::vector<uint32_t> m_free;
