@@ -60,13 +60,20 @@ engine::Node* ObjectPool::Get(std::string_view path, std::string_view name, engi
     const PoolName pooled(name);
     const std::string_view poolName = pooled.View();
     engine::Node* node = nullptr;
-    if (auto it = poolDic.find(poolName); it != poolDic.end() && !it->second.empty()) {
-        // Oldest parked first. Lists are short, and erasing from a vector never allocates.
-        node = it->second.front();
-        it->second.erase(it->second.begin());
-        WatchOf(*node).parked = false;
-        node->SetParent(parentTrans, false);
-    } else {
+    if (auto it = poolDic.find(poolName); it != poolDic.end()) {
+        // Oldest parked first. Lists are short, and erasing from a vector never allocates. A parked
+        // node destroyed this frame (itself or with its parent) is dropped, not handed out: it
+        // would vanish at the end of the frame under its new owner.
+        std::vector<engine::Node*>& parked = it->second;
+        while (!node && !parked.empty()) {
+            engine::Node* candidate = parked.front();
+            parked.erase(parked.begin());
+            WatchOf(*candidate).parked = false;
+            if (!candidate->IsDestroyed()) node = candidate;
+        }
+        if (node) node->SetParent(parentTrans, false);
+    }
+    if (!node) {
         auto templateIt = goDic.find(name);
         if (templateIt == goDic.end()) {
             const std::string fullName =

@@ -123,6 +123,27 @@ TEST_F(ObjectPoolTest, ADestroyedParkedNodeLeavesThePool) {
     EXPECT_EQ(engine::CurrentScene().Find("Pool"), pool.GetTrans());
 }
 
+// A parked node destroyed in this frame, itself or with the pool node, is gone at the frame's end:
+// Get must make a fresh one rather than hand it out.
+TEST_F(ObjectPoolTest, GetSkipsAParkedNodeDestroyedThisFrame) {
+    engine::Node* a = pool.Get("Pooled", "Coin", true);
+    engine::Node* b = pool.Get("Pooled", "Coin", true);
+    pool.Recycle(a, true);
+    pool.Recycle(b, false);  // parked where it stands, outside the pool node
+    a->Destroy();
+    engine::Node* fresh = pool.Get("Pooled", "Coin", true);
+    EXPECT_EQ(fresh, b);  // the oldest, a, was skipped
+    pool.Recycle(b, true);
+    pool.GetTrans()->Destroy();  // b goes with the pool node
+    engine::Node* again = pool.Get("Pooled", "Coin", engine::CurrentScene().CreateNode("Street"), true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, b);
+    EXPECT_FALSE(again->IsDestroyed());
+    Frames(1);
+    EXPECT_EQ(again->Name(), "Coin(Clone)");  // still alive after the flush
+    EXPECT_EQ(pool.ParkedCount("Coin(Clone)"), 0);
+}
+
 TEST_F(ObjectPoolTest, GetSpriteLoadsFromTheAtlasOnceAndRemembersAMiss) {
     const std::filesystem::path atlas = m_assets.Path() / "Atlas" / "Icons";
     std::filesystem::create_directories(atlas);
