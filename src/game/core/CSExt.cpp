@@ -148,7 +148,12 @@ int CSExt::Rand(long long a, long long b) {
 }
 
 float CSExt::Rand(float a, float b) {
-    return a + (b - a) * static_cast<float>(NextDouble());
+    // A double just below 1 rounds to 1.0f, and a + (b - a) × u can round up to b; both are kept
+    // inside the half-open range.
+    const float value = a + (b - a) * static_cast<float>(NextDouble());
+    if (b > a && value >= b) return std::nextafter(b, a);
+    if (b < a && value <= b) return std::nextafter(b, a);
+    return value;
 }
 
 std::int64_t CSExt::GetLocalTimestamp() {

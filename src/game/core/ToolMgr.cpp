@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include "engine/scene/Node.h"
@@ -60,7 +62,13 @@ int ToolMgr::Range(int min, int max) {
 }
 
 int ToolMgr::RangeWithMax(int min, int max) {
-    return Mavo::CSExt::Rand(static_cast<long long>(min), static_cast<long long>(max) + 1);
+    // max + 1 does not fit an int at INT_MAX; draw over the half-open range one below and add
+    // the top value's share by hand so the result stays uniform over [min, max].
+    if (max < min) return min;
+    if (max < std::numeric_limits<int>::max()) return Mavo::CSExt::Rand(min, max + 1);
+    const double span = static_cast<double>(max) - min + 1.0;
+    const auto offset = static_cast<std::int64_t>(Mavo::CSExt::NextDouble() * span);
+    return static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(min) + offset, max));
 }
 
 bool ToolMgr::RangeTrueOrFalse() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <set>
 #include <string>
@@ -210,6 +211,27 @@ TEST(CSExtTest, RandRangesAndNarrowing) {
         const int extremes = Mavo::CSExt::Rand(INT32_MIN, INT32_MAX);
         EXPECT_LT(extremes, INT32_MAX);
     }
+}
+
+// Draws whose rounding lands on the excluded or the widest end.
+TEST(CSExtTest, RangeEndsSurviveRounding) {
+    Mavo::CSExt::SetSeed(11);
+    // Floats 8 apart: a + 8 × u rounds to b for about half of all u.
+    const float a = 1.0e8f;
+    const float b = a + 8.0f;
+    std::set<int> withMaxTop;
+    for (int i = 0; i < 200; ++i) {
+        const float f = Mavo::CSExt::Rand(a, b);
+        EXPECT_GE(f, a);
+        EXPECT_LT(f, b);
+        withMaxTop.insert(ToolMgr::RangeWithMax(INT_MAX - 1, INT_MAX));
+        const int wide = ToolMgr::RangeWithMax(0, INT_MAX);
+        EXPECT_GE(wide, 0);
+        if (i == 0) {
+            EXPECT_GT(wide, 0);  // the whole non-negative range, not its bottom
+        }
+    }
+    EXPECT_EQ(withMaxTop, (std::set<int>{INT_MAX - 1, INT_MAX}));
 }
 
 TEST(CSExtTest, StampsRoundHalfToEvenAndDatesUseTheLocalOffset) {
