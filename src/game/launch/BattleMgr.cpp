@@ -1,8 +1,9 @@
 #include "game/launch/BattleMgr.h"
 
 #include "engine/log/Log.h"
+#include "game/sim/PlayerMgr.h"
 
 void BattleMgr::StartBattle() {
-    // The scene's player manager is not part of the game yet; say so instead of starting nothing.
-    engine::log::Warning("BattleMgr StartBattle: no PlayerMgr in this build");
+    engine::log::Info("BattleMgr StartBattle");
+    PlayerMgr::Instance().StartBattle();
 }

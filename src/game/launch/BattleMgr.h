@@ -1,6 +1,6 @@
 #pragma once
-// The battle state's manager of the template features: nothing to set up, and the battle start
-// belongs to the player manager of the scene.
+// The battle state's manager of the template features: nothing to set up; starting a battle hands
+// over to the player manager.
 
 #include "game/core/Singleton.h"
 
@@ -8,7 +8,7 @@ class BattleMgr : public Singleton<BattleMgr> {
   public:
     void Init() {}
     void Clear() {}
-    // Starts the player's battle (the game never enters the battle state).
+    // Starts the player's battle through PlayerMgr (the game never enters the battle state).
     void StartBattle();
 
   private:

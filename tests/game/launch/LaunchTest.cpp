@@ -154,7 +154,10 @@ TEST_F(LaunchTest, EachStateOpensItsWindowAndAnUndefinedOneIsLogged) {
         EXPECT_EQ(m_log.Count("OpenWindow"), 1) << c.window;
         EXPECT_TRUE(m_log.Contains(c.window));
     }
-    EXPECT_TRUE(m_log.Contains("BattleMgr StartBattle"));
+    // The battle state's start reaches the player manager.
+    EXPECT_LT(m_log.IndexOf("BattleMgr StartBattle"), m_log.IndexOf("PlayerMgr StartBattle"));
+    EXPECT_GE(m_log.IndexOf("BattleMgr StartBattle"), 0);
+    EXPECT_FALSE(m_log.Contains(engine::LogLevel::Warning, "StartBattle"));
     m_log.Clear();
     states.SwitchState(GameState::None);
     EXPECT_EQ(m_log.Count("OpenWindow"), 0);
