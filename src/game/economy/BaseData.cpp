@@ -16,11 +16,13 @@ void BaseData::Setup(DataType type, std::string_view des, std::string_view key, 
     costMul = mul;
     const std::string saveKey = m_key + std::to_string(m_mapId);
     m_level = LocalSave::GetInt(saveKey, 1);
-    // A damaged level would size the simulation without bound; the records never leave 0..max.
-    if (m_level < 0 || m_level > maxLevel) {
-        engine::log::Error("save", saveKey + " holds level " + std::to_string(m_level) + "; using " +
-                                       std::to_string(m_level < 0 ? 0 : maxLevel));
-        m_level = m_level < 0 ? 0 : maxLevel;
+    // A damaged level would size the simulation without bound or make the next level free; the
+    // records never leave 1..max.
+    if (m_level < 1 || m_level > maxLevel) {
+        const int fixed = m_level < 1 ? 1 : maxLevel;
+        engine::log::Error(
+            "save", saveKey + " holds level " + std::to_string(m_level) + "; using " + std::to_string(fixed));
+        m_level = fixed;
     }
 }
 

@@ -8,8 +8,8 @@
 #include "engine/log/Log.h"
 #include "game/core/LocalSave.h"
 #include "game/core/Send.h"
-#include "game/core/TimeMgr.h"
 #include "game/economy/CurrencyMgr.h"
+#include "game/economy/FairClock.h"
 #include "game/economy/GradeMgr.h"
 #include "game/economy/MapMgr.h"
 
@@ -24,7 +24,7 @@ void SaveBuffTime(BuffType type, std::int64_t seconds) {
 }
 
 std::int64_t NowSeconds() {
-    return TimeMgr::Instance().GetTimeStamp(true);
+    return FairClock::NowSeconds();
 }
 
 }  // namespace
@@ -127,6 +127,8 @@ int BonusMgr::GetTimeLeft(BuffType type) {
     // Saturating: a damaged expiry far in the past or future must not wrap round.
     std::int64_t left;
     if (__builtin_sub_overflow(expiry, now, &left)) left = expiry < 0 ? INT64_MIN : INT64_MAX;
+    // An advertisement boost never has more than its full length left, whatever the save says.
+    if (type != BuffType::Gold && left > ADBUFFTIME) left = ADBUFFTIME;
     const int result = left > INT_MAX ? INT_MAX : left < INT_MIN ? INT_MIN : static_cast<int>(left);
     if (result <= 0) BuffEnd(type);
     return result;

@@ -57,6 +57,7 @@ void Grade::SetCurGrade(int value) {
 void Grade::SetCurExp(int value) {
     const int previous = m_curExp;
     m_curExp = value;
+    bool levelledUp = false;
     if (value >= m_maxExp) {
         m_curExp = Saturate(static_cast<std::int64_t>(value) - m_maxExp);
         if (m_mapId == MapMgr::Instance().CurrentMapId()) {
@@ -64,9 +65,13 @@ void Grade::SetCurExp(int value) {
             Send::SendMsg(SendType::CanLevelUp, Payload{m_mapId});
         } else {
             SetCurGrade(Saturate(static_cast<std::int64_t>(m_curGrade) + 1));
+            levelledUp = true;
         }
     }
-    LocalSave::SetInt(KeyOf(EXP, m_mapId), value);
+    // A city off screen takes its level-up at once: what is saved is the experience left over, or a
+    // restart would hand the threshold back. The city on screen keeps the full value until the
+    // player confirms the level-up.
+    LocalSave::SetInt(KeyOf(EXP, m_mapId), levelledUp ? m_curExp : value);
     const float change = static_cast<float>(static_cast<std::int64_t>(value) - previous);
     Send::SendMsg(SendType::ExpChange, Payload{change, m_curExp, m_maxExp});
 }

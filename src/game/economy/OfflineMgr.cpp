@@ -9,10 +9,11 @@
 #include "engine/time/Clock.h"
 #include "game/core/LocalSave.h"
 #include "game/core/Send.h"
-#include "game/core/TimeMgr.h"
+#include "game/economy/BonusMgr.h"
 #include "game/economy/BonusType.h"
 #include "game/economy/BonusWindowData.h"
 #include "game/economy/CurrencyMgr.h"
+#include "game/economy/FairClock.h"
 #include "game/economy/MapMgr.h"
 #include "game/economy/RewardServiceHook.h"
 
@@ -23,10 +24,34 @@ std::string LastSaveKey(int mapId) {
 }
 
 std::int64_t NowMilliseconds() {
-    return TimeMgr::Instance().GetTimeStamp(false);
+    return FairClock::NowMs();
+}
+
+bool IsUnlocked(int mapId) {
+    const MapData* data = MapMgr::Instance().GetMapDataByMapId(mapId);
+    return data != nullptr && data->State() != MapState::Lock;
 }
 
 }  // namespace
+
+double OfflineMgr::BoostedSeconds(std::int64_t fromMs, double seconds) {
+    if (!(seconds > 0)) return 0;
+    // Each gold boost doubles what was earned from the start of the time away until its saved expiry.
+    const double from = static_cast<double>(fromMs) / 1000.0;
+    const double to = from + seconds;
+    const double expiries[] = {static_cast<double>(BonusMgr::LoadBuffTime(BuffType::Gold)),
+                               static_cast<double>(BonusMgr::LoadBuffTime(BuffType::ADGold))};
+    double cuts[] = {from, std::clamp(expiries[0], from, to), std::clamp(expiries[1], from, to), to};
+    std::sort(std::begin(cuts), std::end(cuts));
+    double total = 0;
+    for (int i = 0; i + 1 < 4; ++i) {
+        const double mid = (cuts[i] + cuts[i + 1]) / 2;
+        double multiple = 1;
+        for (double expiry : expiries) multiple *= mid < expiry ? 2 : 1;
+        total += (cuts[i + 1] - cuts[i]) * multiple;
+    }
+    return total;
+}
 
 std::int64_t OfflineMgr::LoadLastSaveTime(int mapId) {
     const std::string key = LastSaveKey(mapId);
@@ -45,6 +70,16 @@ std::int64_t OfflineMgr::LoadLastSaveTime(int mapId) {
 void OfflineMgr::Init() {
     m_mapId = MapMgr::Instance().CurrentMapId();
     m_lastSaveTime = LoadLastSaveTime(m_mapId);
+    m_awayUntil.reset();
+    // The other unlocked cities were away as long as this one; their offer waits for their first
+    // visit, while from now on their time is kept current as they earn live.
+    m_startMs = NowMilliseconds();
+    m_awayFrom.clear();
+    for (int id = 0; id < static_cast<int>(MapMgr::maps.size()); ++id) {
+        if (id != m_mapId && IsUnlocked(id) && LocalSave::HasKey(LastSaveKey(id))) {
+            m_awayFrom[id] = LoadLastSaveTime(id);
+        }
+    }
     nextSaveTime = OFFLINE_SAVE_INTVAL;
     InitOfflineMoney();
     Send::RegisterMsg(SendType::SaveLastTime, BroadcastCallBack::Of<&OfflineMgr::OnSaveLastTime>(this));
@@ -56,6 +91,7 @@ void OfflineMgr::Init() {
 
 void OfflineMgr::InitOfflineMoney() {
     offlineDic.clear();
+    m_rateMultiple = BonusMgr::Instance().GetGoldMultiple();
     MapMgr& mapMgr = MapMgr::Instance();
     for (int id = 0; id < static_cast<int>(MapMgr::maps.size()); ++id) {
         offlineDic.emplace(id, mapMgr.GetIncomeBySeconds(id));
@@ -79,6 +115,11 @@ void OfflineMgr::OnUpdate() {
     if (nextSaveTime <= 0) {
         nextSaveTime = OFFLINE_SAVE_INTVAL;
         SaveTime(m_mapId);
+        // Every unlocked city earns live, on screen or not: none of them is away.
+        const std::string now = std::to_string(NowMilliseconds());
+        for (int id = 0; id < static_cast<int>(MapMgr::maps.size()); ++id) {
+            if (id != m_mapId && IsUnlocked(id)) LocalSave::SetString(LastSaveKey(id), now);
+        }
     }
 }
 
@@ -89,6 +130,13 @@ void OfflineMgr::OnSaveLastTime(const Payload&) {
 void OfflineMgr::OnMapChange(const Payload& objs) {
     m_mapId = objs.Get<int>(0);
     m_lastSaveTime = LoadLastSaveTime(m_mapId);
+    m_awayUntil.reset();
+    // The first visit since start-up offers the time the game was closed, not the time played since.
+    if (const auto it = m_awayFrom.find(m_mapId); it != m_awayFrom.end()) {
+        m_lastSaveTime = it->second;
+        m_awayUntil = m_startMs;
+        m_awayFrom.erase(it);
+    }
 }
 
 void OfflineMgr::OnCheckOffline(const Payload&) {
@@ -96,14 +144,19 @@ void OfflineMgr::OnCheckOffline(const Payload&) {
 }
 
 void OfflineMgr::CheckOffMoeny() {
-    const std::int64_t now = NowMilliseconds();
+    const std::int64_t now = m_awayUntil.value_or(NowMilliseconds());
+    m_awayUntil.reset();
     float minutes = static_cast<float>(now - m_lastSaveTime) / static_cast<float>(TO_MINUTE);
     char minutesText[32];
     std::snprintf(minutesText, sizeof minutesText, "%g", static_cast<double>(minutes));
     engine::log::Info(std::to_string(now) + " " + std::to_string(m_lastSaveTime) + " " + minutesText);
     minutes = std::min(minutes, 120.0f);
     if (minutes <= 2.0f) return;
-    m_totalMoney = GetOfflineMoney(m_mapId, minutes * 60.0f);
+    // The rate holds the gold boosts running at start-up; the time away pays each boost only for as
+    // long as it still ran.
+    const double seconds = BoostedSeconds(m_lastSaveTime, static_cast<double>(minutes) * 60.0) /
+                           static_cast<double>(std::max(m_rateMultiple, 1));
+    m_totalMoney = GetOfflineMoney(m_mapId, static_cast<float>(seconds));
     m_totalMoney.Times(static_cast<double>(0.05f));
     engine::log::Info("!!!!!!!!!!!" + std::to_string(m_mapId));
     if (!m_totalMoney.IsBiggerAndNotEquals(BigNumber(0.0))) return;

@@ -1,13 +1,16 @@
 #pragma once
-// Earnings while away. Per city, the wall-clock time the player was last seen there is saved in
-// milliseconds ("Last_Save_Time" + city id): every 10 s while the main window runs, when the city
-// is left and when an offer is collected. Coming back after more than 2 minutes offers 5% of the
-// city's income per second for every second away, counting at most 120 minutes. The rates are
-// computed once at start-up. The offer compares with the time as loaded when the city became
-// current, not with the periodic saves since.
+// Earnings while away. Per city, the fair wall-clock time (FairClock) the player was last seen there
+// is saved in milliseconds ("Last_Save_Time" + city id): for every unlocked city every 10 s while the
+// main window runs (they all earn live), when the city is left and when an offer is collected.
+// Coming back after more than 2 minutes offers 5% of the city's income per second for the first
+// 120 minutes away at most, a gold boost counting only while it still ran. The rates are computed
+// once at start-up. The offer compares with the time as loaded when the city became current, not
+// with the periodic saves since; an off-screen city's first visit after start-up offers the time
+// from its last-seen time to the start-up, the time the game was closed.
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "game/core/Payload.h"
@@ -39,6 +42,10 @@ class OfflineMgr : public Singleton<OfflineMgr> {
     // [int multiplier]: TotalMoney × multiplier into the current city, then SaveTime.
     void OnCollectOfflineMoney(const Payload& objs);
 
+    // Seconds of income earned in `seconds` away from `fromMs` on: each gold boost whose saved
+    // expiry lies after `fromMs` doubles the part before its expiry.
+    static double BoostedSeconds(std::int64_t fromMs, double seconds);
+
     // The stored last-seen time of a city in milliseconds; now when absent. A text that is not a
     // decimal integer (a damaged save) is logged and read as now.
     static std::int64_t LoadLastSaveTime(int mapId);
@@ -60,4 +67,10 @@ class OfflineMgr : public Singleton<OfflineMgr> {
     std::int64_t m_lastSaveTime = 0;
     BigNumber m_totalMoney;
     float nextSaveTime = OFFLINE_SAVE_INTVAL;
+    int m_rateMultiple = 1;  // the gold multiple held in offlineDic's rates
+    // Time the offer ends, when not now: the start-up, for a city's first visit since then.
+    std::optional<std::int64_t> m_awayUntil;
+    std::int64_t m_startMs = 0;
+    // Off-screen unlocked cities not visited since start-up: their last-seen time as loaded.
+    std::map<int, std::int64_t> m_awayFrom;
 };

@@ -8,7 +8,7 @@
 #include "game/core/CSExt.h"
 #include "game/core/LocalSave.h"
 #include "game/core/Send.h"
-#include "game/core/TimeMgr.h"
+#include "game/economy/FairClock.h"
 #include "game/economy/OfflineMgr.h"
 
 namespace {
@@ -31,7 +31,7 @@ void SkinMgr::Init() {
     openBoxTime = LoadWait();
     openTimes = LocalSave::GetInt(OPEN_TIMES, 0);
     if (openTimes < 0) openTimes = 0;
-    m_runStartMs = TimeMgr::Instance().GetTimeStamp(false);
+    m_runStartMs = FairClock::NowMs();
     m_offlineCounted = false;
     m_inited = true;
     Send::SendMsg(SendType::OpenBoxTimeChange, Payload{openBoxTime});

@@ -141,7 +141,8 @@ TEST_F(CurrencyGradeTest, SixHundredInACityNotOnScreenRaisesItsGradeAtOnce) {
     EXPECT_EQ(exp.Get<int>(1), 350);
     EXPECT_EQ(exp.Get<int>(2), 400);
     EXPECT_EQ(GradeMgr::Instance().GetGradeById(1), 2);
-    EXPECT_EQ(LocalSave::GetInt("Exp1", -1), 600);
+    // The rest is saved, not the 600 from before the level-up, which a restart would pay again.
+    EXPECT_EQ(LocalSave::GetInt("Exp1", -1), 350);
 }
 
 TEST_F(CurrencyGradeTest, GradeLookupsClampNegativeIdsToCityZero) {

@@ -88,11 +88,17 @@ TEST_F(DataRecordTest, TryUpgradeRefusesAnotherCityAndTheTopLevel) {
 TEST_F(DataRecordTest, DamagedLevelsStayWithinTheRecordRange) {
     LocalSave::SetInt("Effect_Level1", 100000);
     LocalSave::SetInt("Arrest_Level2", -4);
+    LocalSave::SetInt("Work_Level3", 0);
     LogWatch log;
     InitManagers();
     EXPECT_EQ(DataMgr::Instance().GetDatasFromScene(1).effectData->Level(), 64);
-    EXPECT_EQ(DataMgr::Instance().GetDatasFromScene(2).arrestData->Level(), 0);
+    EXPECT_EQ(DataMgr::Instance().GetDatasFromScene(2).arrestData->Level(), 1);
+    BaseData* work3 = DataMgr::Instance().GetDatasFromScene(3).workData;
+    EXPECT_EQ(work3->Level(), 1);
+    // Level 0 made the next level free.
+    EXPECT_GT(Value(work3->GetCost()), 0.0);
     EXPECT_TRUE(log.HasError("Effect_Level1 holds level 100000"));
+    EXPECT_TRUE(log.HasError("Work_Level3 holds level 0; using 1"));
 }
 
 TEST_F(DataRecordTest, RandbuffUseTimesLoadsOnceAndRefusesNegatives) {

@@ -98,7 +98,8 @@ TEST_F(RestartTest, EveryValueComesBackFromTheSaveFile) {
     EXPECT_EQ(events.Count(SendType::BuffOver), 4);
     EXPECT_EQ(events.Count(SendType::BuffStart), 0);
 
-    // City 1 was last seen at the periodic save, 20 s after the start.
+    // City 1 was last seen at the periodic save, 20 s after the start; so was city 0, earning off
+    // screen.
     EXPECT_EQ(OfflineMgr::Instance().LastSaveTime(), kStartMs + 20000);
-    EXPECT_EQ(LocalSave::GetString("Last_Save_Time0", ""), std::to_string(kStartMs));
+    EXPECT_EQ(LocalSave::GetString("Last_Save_Time0", ""), std::to_string(kStartMs + 20000));
 }
