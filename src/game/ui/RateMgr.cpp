@@ -5,7 +5,7 @@
 
 #include "engine/log/Log.h"
 #include "game/core/LocalSave.h"
-#include "game/core/TimeMgr.h"
+#include "game/economy/FairClock.h"
 #include "game/ui/RatingWindow.h"
 #include "game/window/WindowMgr.h"
 
@@ -27,7 +27,7 @@ std::int64_t LoadSeconds(std::string_view key, std::int64_t fallback) {
 }  // namespace
 
 std::int64_t RateMgr::Now() {
-    return TimeMgr::Instance().GetTimeStamp(true);
+    return FairClock::NowSeconds();
 }
 
 void RateMgr::Init() {

@@ -225,12 +225,12 @@ TEST_F(BonusItemTest, OffersComeEveryTwentySecondsInTheirRotationAndLeaveAfterTe
 }
 
 TEST_F(BonusItemTest, WhileAnAdvertisementBoostRunsNoOfferComesAndTheRotationWaits) {
-    BonusMgr::Instance().StartOrExtendBuff(BuffType::ADSpeed);  // the wall clock stands still
-    Advance(45);
+    // The wall clock stands still; the boost runs down with the time played.
+    BonusMgr::Instance().StartOrExtendBuff(BuffType::ADSpeed);
+    Advance(25);
     EXPECT_EQ(Appeared(), 0);
     EXPECT_EQ(proxy->adIndex, 0);
-    // Thirty wall seconds later the boost is over and the next slot shows the gold offer.
-    AdvanceWallSeconds(31);
+    // Thirty seconds in the boost is over and the next slot shows the gold offer.
     Advance(20);
     EXPECT_FALSE(BonusMgr::Instance().ADSpeedUpState());
     EXPECT_EQ(Appeared(), 1);
