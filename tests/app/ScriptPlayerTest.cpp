@@ -123,4 +123,33 @@ TEST_F(ScriptPlayerTest, AFailedLineEndsTheRunWithItsFileAndLine) {
     EXPECT_FALSE(std::filesystem::exists(SavePath()));
 }
 
+// A list opened again grows from nothing for half a second: a press at a button's centre lands
+// beside it by the release, which would swallow the click while the tap passed.
+TEST_F(ScriptPlayerTest, ATapWhoseNodeMovedBeforeTheReleaseFails) {
+    const Outcome run = Play(R"script(until open MainWindow within 10s
+tap Win_MainWindow/RightPanel/btnGM
+until open SettingGM within 1s
+tap Win_SettingGM/btnAddLittleCoin
+tap Win_SettingGM/btnAddMoreLevels
+tap Win_SettingGM/BgTitle/btnClose
+until not open SettingGM within 1s
+tap Win_MainWindow/RightPanel/btnPlace
+until open CitySelectWindow within 1s
+wait 0.5s
+tap Win_CitySelectWindow/MapSelectPanel/Content/Item1/btnOk
+until not open CitySelectWindow within 1s
+wait 2s
+tap Win_MainWindow/RightPanel/btnPlace
+until open CitySelectWindow within 1s
+tap Win_CitySelectWindow/MapSelectPanel/Content/Item0/btnOk
+)script",
+                             "--gm");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find(ScriptPath() + ":16: expected the release at "), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("on Win_CitySelectWindow/MapSelectPanel/Content/Item0/btnOk, found"),
+              std::string::npos)
+        << run.errors;
+}
+
 }  // namespace

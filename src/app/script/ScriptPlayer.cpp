@@ -321,6 +321,9 @@ ScriptPlayer::Result ScriptPlayer::Execute(const Statement& statement) {
 
 ScriptPlayer::Result ScriptPlayer::Tap(const Statement& statement) {
     if (m_phase == 1) {
+        if (statement.kind == Statement::Kind::Tap) {
+            if (std::string lost = LostClick(statement.argument); !lost.empty()) return Fail(statement, lost);
+        }
         FeedButton(false, m_pressX, m_pressY);
         return Result::NextFrame;
     }
@@ -372,6 +375,23 @@ ScriptPlayer::Result ScriptPlayer::Tap(const Statement& statement) {
     FeedButton(true, x, y);
     m_phase = 1;
     return Result::Hold;
+}
+
+// A click lands only when the release hits the node that was pressed. A node that moved or was
+// covered since the press (an opening animation, a list that scrolls) would swallow the click
+// silently; a node that the press itself removed, or that only answers presses, loses nothing.
+std::string ScriptPlayer::LostClick(const std::string& path) const {
+    engine::Node* node = FindUINode(path);
+    if (!node || !node->ActiveInHierarchy() || !FindUp<engine::IPointerClickHandler>(node)) return {};
+    engine::UISystem& ui = engine::UI();
+    ui.UpdateLayout();
+    const float height = static_cast<float>(engine::GetInput().OutputHeight());
+    const std::vector<engine::Graphic*> hits = ui.RaycastAll({m_pressX, height - m_pressY});
+    engine::Node* top = hits.empty() ? nullptr : hits.front()->NodePtr();
+    if (top && Within(top, node)) return {};
+    return "expected the release at " + Pixel(m_pressX, m_pressY) + " on " + path + ", found " +
+           (top ? PathOf(top) : std::string("nothing")) +
+           " there (the node moved or was covered since the press)";
 }
 
 ScriptPlayer::Result ScriptPlayer::Drag(const Statement& statement) {

@@ -68,8 +68,8 @@ class ScriptPlayer {
     double GameSeconds() const { return m_seconds; }
     long Frames() const { return m_frames; }
 
-    // A UI node by path: a path from the scene's roots ("UIRoot/NormalCanvas/MainWindow/btnX"),
-    // else a path below any canvas ("MainWindow/btnX"), canvases in creation order.
+    // A UI node by path: a path from the scene's roots ("UIRoot/NormalCanvas/Win_MainWindow/btnX"),
+    // else a path below any canvas ("Win_MainWindow/btnX"), canvases in creation order.
     static engine::Node* FindUINode(std::string_view path);
 
   private:
@@ -88,6 +88,8 @@ class ScriptPlayer {
     void EndOfFrame();
     Result Execute(const Statement& statement);
     Result Tap(const Statement& statement);
+    // Empty when a release at the press point clicks the node at `path`, else why not.
+    std::string LostClick(const std::string& path) const;
     Result Drag(const Statement& statement);
     Result Type(const Statement& statement);
     Result Wait(const Duration& duration);
