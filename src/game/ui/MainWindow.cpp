@@ -41,9 +41,15 @@
 
 namespace {
 
-void SendTutorialStart(TutorialType type, engine::Node* at) {
+// `at` is the node whose position goes with the step; a control step also names it as the control
+// the hand follows.
+void SendTutorialStart(TutorialType type, engine::Node* at, bool control) {
     const engine::Vec3 position = at ? at->Position() : engine::Vec3{};
-    Send::SendMsg(SendType::TutorialStart, Payload{type, position});
+    if (control && at != nullptr) {
+        Send::SendMsg(SendType::TutorialStart, Payload{type, position, at});
+    } else {
+        Send::SendMsg(SendType::TutorialStart, Payload{type, position});
+    }
 }
 
 // The component T on the child at `path`, added when the template does not carry it.
@@ -205,7 +211,7 @@ void MainWindow::OnOpen() {
     BonusMgr::Instance().CheckBuffState();
     m_isFirstGame = LoadFirst(mapId);
     CheckOffline();
-    SendTutorialStart(TutorialType::Touch, tutorialNode);
+    SendTutorialStart(TutorialType::Touch, tutorialNode, false);
     if (m_isFirstGame) {
         RewardServiceHook::Trigger("map_new");
         OfflineMgr::Instance().SaveTime(mapId);
@@ -265,10 +271,11 @@ void MainWindow::Refresh() {
     const bool canUpgradeItem = OrnamentMgr::Instance().IsCanUpGradeOnCurrentScene();
     if (imgEquipTip) imgEquipTip->SetEnabled(canUpgradeItem);
     if (canUpgradeItem)
-        SendTutorialStart(TutorialType::Ornaments, btnEquipUpgrade ? &btnEquipUpgrade->GetNode() : nullptr);
+        SendTutorialStart(TutorialType::Ornaments, btnEquipUpgrade ? &btnEquipUpgrade->GetNode() : nullptr,
+                          true);
     const bool canUpgradeCity = MapMgr::Instance().IsCanUpGradeOnCurrentScene();
     if (imgPlaceTip) imgPlaceTip->SetEnabled(canUpgradeCity);
-    if (canUpgradeCity) SendTutorialStart(TutorialType::Map, btnPlace ? &btnPlace->GetNode() : nullptr);
+    if (canUpgradeCity) SendTutorialStart(TutorialType::Map, btnPlace ? &btnPlace->GetNode() : nullptr, true);
     if (imgSkinTip) {
         const SkinMgr* skins = SkinMgr::InstanceOrNull();
         imgSkinTip->SetEnabled(skins != nullptr && skins->OpenBoxTime() <= 0);

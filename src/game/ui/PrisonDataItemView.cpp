@@ -124,7 +124,7 @@ void PrisonDataItemView::Refresh() {
                 if (CurrencyMgr::Instance().IsCanMinusGold(dataInfo->GetCost(), kFirstCity) && !workDone &&
                     TutorialDone(TutorialType::Slide)) {
                     Show();
-                    Send::SendMsg(SendType::TutorialStart, Payload{TutorialType::Work, item->Position()});
+                    Send::SendMsg(SendType::TutorialStart, UpgradeStep(TutorialType::Work));
                 }
                 if (workDone || arrestLevel >= 5) Show();
                 fill = WorkFill(level);
@@ -146,6 +146,12 @@ void PrisonDataItemView::Refresh() {
     SetActive(dataInfo->CanUpgrade());
 }
 
+Payload PrisonDataItemView::UpgradeStep(TutorialType type) const {
+    // The hand follows the upgrade button: the row may still be laid out or move after this.
+    if (btnUpgrade != nullptr) return Payload{type, item->Position(), &btnUpgrade->GetNode()};
+    return Payload{type, item->Position()};
+}
+
 void PrisonDataItemView::FillTo(float fill) {
     if (imgFill == nullptr) return;
     engine::Tweens().Kill(imgFill);
@@ -156,8 +162,7 @@ void PrisonDataItemView::FillTo(float fill) {
 void PrisonDataItemView::SetActive(bool active) {
     // The hand points at a usable button only on a row the player can see; a hidden row has no
     // place on screen.
-    if (active && Visible())
-        Send::SendMsg(SendType::TutorialStart, Payload{TutorialType::UpdateBottom, item->Position()});
+    if (active && Visible()) Send::SendMsg(SendType::TutorialStart, UpgradeStep(TutorialType::UpdateBottom));
     if (btnUpgrade != nullptr) btnUpgrade->SetInteractable(active);
     ui_sprite::SetSprite(imgBtnBg, active ? "btnLevelUp@2x" : "btnDisable@2x");
     if (animLight != nullptr) animLight->SetActive(active);

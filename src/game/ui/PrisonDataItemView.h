@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "game/core/Payload.h"
+#include "game/sim/TutorialType.h"
+
 namespace engine {
 class Button;
 class Image;
@@ -57,6 +60,8 @@ class PrisonDataItemView {
   private:
     // Buy button usable or not: its sprite, the glow and the pulse follow.
     void SetActive(bool active);
+    // The TutorialStart payload of an upgrade step raised by this row.
+    Payload UpgradeStep(TutorialType type) const;
     void Show();
     void FillTo(float fill);
     bool Visible() const;

@@ -10,6 +10,13 @@
 // child "Image" the slide arrow. The main window calls Init when it is built, Clear when it goes.
 // Local paths are offsets in the hand's parent space (reference units, y up); world paths follow
 // the sender's node position, their offsets given in canvas world units (UI_WORLD_UNIT each).
+//
+// Where the hand points: the fingertip is the hand's pivot. The two scene steps centre their path
+// on the screen projection of the speed-up collider of the city on screen (PoliceSpeedUp for Touch,
+// WorkSpeedUp for TouchPrison), and a step raised with a control (a third payload value, the
+// control's node) centres its path on the middle of that control's rectangle, so the fingertip
+// stays over what the step waits for. The hand follows its target every frame: a camera move, or a
+// panel row that is laid out or moves after the step was raised, takes the hand along.
 
 #include <array>
 #include <string>
@@ -63,7 +70,9 @@ class TutorialProxy : public SingletonMonoBehavior<TutorialProxy> {
     // Unsubscribes both events.
     void Clear();
 
-    void StartTutorial(TutorialType type, engine::Vec3 position);
+    // `target`: the control the step waits for (null: follow `position`, or the scene collider).
+    // It must live as long as the hand (the main window's own controls do).
+    void StartTutorial(TutorialType type, engine::Vec3 position, engine::Node* target = nullptr);
     void EndTutorial(TutorialType type);
 
     // Whether the step of `type` is finished (its flag field).
@@ -72,17 +81,33 @@ class TutorialProxy : public SingletonMonoBehavior<TutorialProxy> {
     static std::string SaveKey(TutorialType type);
     // The running hand animation (inactive while no step shows).
     const engine::Tween& FingerTween() const { return m_fingerTween; }
+    // The step showing (meaningful while isTutorial).
+    TutorialType ShowingType() const { return m_showing; }
+    // The point the showing step's path is centred on: a world position of the UI for the control
+    // steps, a local position of the hand's parent for the scene steps; false when the step has no
+    // target to follow (then its path stays where it was laid).
+    bool TargetPoint(engine::Vec3& point) const;
+    // The world position of the middle of a UI node's rectangle, from the last layout.
+    static engine::Vec3 ControlCentre(const engine::Node& control);
 
   protected:
     void OnDestroyed() override;
+    void Update() override;
 
   private:
     void OnTutorialStart(const Payload& objs);
     void OnTutorialEnd(const Payload& objs);
     bool* Flag(TutorialType type);
     void ShowArrow(bool show);
+    // Lays the showing step's path and starts its loop; `centre` moves the path's middle there.
+    void LayPath(const engine::Vec3* centre);
 
     engine::Tween m_fingerTween;
+    TutorialType m_showing = TutorialType::Touch;
+    engine::Vec3 m_position;           // the position the showing step was raised with
+    engine::Node* m_target = nullptr;  // the control the showing step waits for, if any
+    engine::Vec3 m_centre;             // where the laid path is centred
+    bool m_centred = false;            // the laid path follows m_centre
     bool m_subscribed = false;
 };
 
