@@ -33,7 +33,43 @@ std::optional<std::int64_t> JsonInteger(const nlohmann::json& value, std::int64_
     return std::nullopt;
 }
 
+std::string ReplyShapeProblem(std::string_view text) {
+    if (text.size() > kMaxReplyBytes) {
+        return "reply of " + std::to_string(text.size()) + " bytes is larger than " +
+               std::to_string(kMaxReplyBytes);
+    }
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxReplyDepth) {
+                return "reply is nested deeper than " + std::to_string(kMaxReplyDepth) + " levels";
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return {};
+}
+
 std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string_view what) {
+    if (const std::string problem = ReplyShapeProblem(text); !problem.empty()) {
+        JsonRecordWarning(what, problem + "; refused unread");
+        return std::nullopt;
+    }
     nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) {
         JsonRecordWarning(what, "reply is not valid JSON");

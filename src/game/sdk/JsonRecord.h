@@ -8,6 +8,7 @@
 //   void ReadFields(Kiva::JsonRecordReader& reader, R& record);   // reader.Field("code", record.code) ...
 //   nlohmann::ordered_json ToJson(const R& record);               // for replies built in the game
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,8 +84,18 @@ class JsonRecordReader {
 // An integral JSON number in [min, max] (an integer, or a float with no fraction); nullopt otherwise.
 std::optional<std::int64_t> JsonInteger(const nlohmann::json& value, std::int64_t min, std::int64_t max);
 
-// The text parsed as JSON; nullopt (warning naming `what`) when it is not valid JSON. An empty
-// text is not JSON either: callers that give it a meaning test for it first.
+// Replies beyond these are refused unread: no record of the service comes near them, and a reply
+// nested without bound would exhaust the stack of every recursive reader and writer of JSON.
+inline constexpr std::size_t kMaxReplyBytes = 1 << 20;
+inline constexpr int kMaxReplyDepth = 64;
+
+// Why the text is refused before parsing (too large, nested too deep); empty when its shape is sane.
+// The depth counts open arrays and objects outside strings.
+std::string ReplyShapeProblem(std::string_view text);
+
+// The text parsed as JSON; nullopt (warning naming `what`) when it is not valid JSON or its shape
+// is refused (ReplyShapeProblem). An empty text is not JSON either: callers that give it a meaning
+// test for it first.
 std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string_view what);
 
 // One record from a JSON object; nullopt (warning) when `object` is not an object.

@@ -19,8 +19,15 @@ namespace {
 
 constexpr std::string_view kChannel = "sdk";
 
+// The reply as logged: masked, and only its head when it is long (a refused reply can be huge).
 void LogReply(std::string_view line, const std::string& data) {
-    engine::log::Info(kChannel, std::string(line) + engine::MaskSecrets(data));
+    constexpr std::size_t kLoggedBytes = 2048;
+    if (data.size() <= kLoggedBytes) {
+        engine::log::Info(kChannel, std::string(line) + engine::MaskSecrets(data));
+        return;
+    }
+    engine::log::Info(kChannel, std::string(line) + engine::MaskSecrets(data.substr(0, kLoggedBytes)) +
+                                    "... (" + std::to_string(data.size()) + " bytes)");
 }
 
 // The reply's "code" member read as an integer; nullopt when the text is not a JSON object with

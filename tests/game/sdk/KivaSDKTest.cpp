@@ -72,6 +72,45 @@ TEST_F(KivaSDKTest, InitFailuresLogTheCodeAndKeepTheEntranceHidden) {
     EXPECT_TRUE(kiva.showPPEntrance());
 }
 
+TEST_F(KivaSDKTest, RepliesTooDeepOrTooLargeAreRefusedUnreadByEveryCallback) {
+    const std::string deep = R"({"code":)" + std::string(60000, '[') + "0" + std::string(60000, ']') + "}";
+    const std::string large = R"({"code":0,"msg":")" + std::string(Kiva::kMaxReplyBytes, 'x') + R"("})";
+    Kiva::KivaSDK& kiva = StartSdk(false);
+    for (const std::string* reply : {&deep, &large}) {
+        log.Clear();
+        kiva.onInitFinished(*reply);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused unread"));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "初始化SDK失败, code: null"));
+        EXPECT_FALSE(kiva.showPPEntrance());
+        for (auto callback :
+             {&Kiva::KivaSDK::onTriggerFinished, &Kiva::KivaSDK::onShowAdsFinished,
+              &Kiva::KivaSDK::onExchange, &Kiva::KivaSDK::onExchangeList, &Kiva::KivaSDK::onSendCaptcha}) {
+            log.Clear();
+            (kiva.*callback)(*reply);
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused unread"));
+        }
+        // The reply's log line holds its head only.
+        for (const engine::LogLine& line : log.Lines()) EXPECT_LT(line.text.size(), 4096u);
+    }
+}
+
+TEST_F(KivaSDKTest, ReplyShapes) {
+    const struct {
+        std::string text;
+        bool refused;
+    } rows[] = {
+        {std::string(64, '[') + std::string(64, ']'), false},
+        {std::string(65, '[') + std::string(65, ']'), true},
+        {"{\"a\":\"" + std::string(100, '[') + "\"}", false},  // brackets in a string do not count
+        {"{\"a\":\"\\\"" + std::string(100, '{') + "\"}", false},
+        {std::string(Kiva::kMaxReplyBytes, ' '), false},
+        {std::string(Kiva::kMaxReplyBytes + 1, ' '), true},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(!Kiva::ReplyShapeProblem(row.text).empty(), row.refused) << row.text.substr(0, 80);
+    }
+}
+
 TEST_F(KivaSDKTest, CallIdsCountUpFromOne) {
     Kiva::KivaSDK& kiva = StartSdk();
     EXPECT_EQ(kiva.newCallId(), "call1");
