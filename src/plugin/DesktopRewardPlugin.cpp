@@ -1,10 +1,14 @@
 #include "plugin/DesktopRewardPlugin.h"
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/bridge/EmailAddress.h"
 #include "engine/bridge/LogMask.h"
@@ -18,6 +22,37 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kChannel = "plugin";
+
+// Writes all of `text` to `path` and forces it to the disk; false (errno set) on any failure.
+bool WriteDurably(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// Makes a rename in the folder survive a power cut; best effort.
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// "<path>.bad", or "<path>.bad-2" and on when that is taken: an earlier damaged file is never replaced.
+std::string AsideName(const std::string& path) {
+    std::error_code ignored;
+    std::string aside = path + ".bad";
+    for (int n = 2; std::filesystem::exists(aside, ignored); ++n) aside = path + ".bad-" + std::to_string(n);
+    return aside;
+}
 
 // Events whose reply plays a rewarded advertisement.
 const std::set<std::string, std::less<>> kAdEvents = {
@@ -92,7 +127,7 @@ void DesktopRewardPlugin::Load() {
                         loaded.contains("history") && loaded["history"].is_object();
     if (!usable) {
         // Kept aside for a look, never overwritten; a new account starts.
-        const std::string aside = m_settings.stateFile + ".bad";
+        const std::string aside = AsideName(m_settings.stateFile);
         std::error_code ignored;
         std::filesystem::rename(m_settings.stateFile, aside, ignored);
         engine::log::Error(kChannel,
@@ -107,23 +142,20 @@ void DesktopRewardPlugin::Load() {
 
 void DesktopRewardPlugin::Save() const {
     if (m_settings.stateFile.empty()) return;
+    // Written whole to a temporary file on the disk, then renamed over the old one: a crash at any
+    // moment leaves the old account or the new one, never a part.
     const std::string temp = m_settings.stateFile + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (!out) {
-            engine::log::Error(kChannel, "reward account " + m_settings.stateFile + " cannot be written");
-            return;
-        }
-        out << m_state.dump(2) << '\n';
-        if (!out) {
-            engine::log::Error(kChannel, "reward account " + m_settings.stateFile + " cannot be written");
-            return;
-        }
+    if (!WriteDurably(temp, m_state.dump(2) + '\n')) {
+        engine::log::Error(kChannel, "reward account " + m_settings.stateFile + " cannot be written");
+        return;
     }
     std::error_code error;
     std::filesystem::rename(temp, m_settings.stateFile, error);
-    if (error)
+    if (error) {
         engine::log::Error(kChannel, "reward account " + m_settings.stateFile + ": " + error.message());
+        return;
+    }
+    SyncFolder(std::filesystem::path(m_settings.stateFile).parent_path());
 }
 
 std::int64_t DesktopRewardPlugin::NowMs() const {

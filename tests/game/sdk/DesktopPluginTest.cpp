@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "SdkFixture.h"
 #include "TestSupport.h"
@@ -106,6 +108,39 @@ TEST_F(DesktopPluginTest, TheAccountLivesInItsFileAndADamagedFileIsKeptAside) {
     EXPECT_EQ(third.Balance(), settings.startBalance);
     EXPECT_TRUE(std::filesystem::exists(settings.stateFile + ".bad"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unreadable; kept as"));
+    // A second damaged file is kept beside the first, which stays as it was.
+    {
+        std::ofstream out(settings.stateFile, std::ios::trunc);
+        out << "garbage";
+    }
+    plugin::DesktopRewardPlugin fourth(settings);
+    EXPECT_TRUE(std::filesystem::exists(settings.stateFile + ".bad-2"));
+    std::ifstream firstAside(settings.stateFile + ".bad");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(firstAside), {}), R"({"user": 5, "tasks": )");
+    engine::Bridge().ClearMessages();
+}
+
+TEST_F(DesktopPluginTest, TheAccountIsReplacedWholeAndAHalfWrittenTemporaryFileIsIgnored) {
+    testing_support::TempDir dir;
+    plugin::RewardPluginSettings settings;
+    settings.stateFile = dir.File("reward.json");
+    settings.replyDelay = 0;
+    {
+        plugin::DesktopRewardPlugin first(settings);
+        first.SetBalance(4321);
+    }
+    // A kill in the middle of the next write leaves a part of a temporary file behind.
+    {
+        std::ofstream out(settings.stateFile + ".tmp", std::ios::trunc);
+        out << R"({"user": {"rewardAm)";
+    }
+    plugin::DesktopRewardPlugin second(settings);
+    EXPECT_EQ(second.Balance(), 4321);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "unreadable"));
+    second.SetBalance(99);
+    EXPECT_FALSE(std::filesystem::exists(settings.stateFile + ".tmp"));
+    plugin::DesktopRewardPlugin third(settings);
+    EXPECT_EQ(third.Balance(), 99);
     engine::Bridge().ClearMessages();
 }
 
