@@ -89,7 +89,8 @@ std::string Boot(const RunSettings& settings, bool first) {
     engine::Store().Open(settings.savePath);
     const auto logPath = std::filesystem::path(settings.savePath).parent_path() / "cellblock.log";
     engine::log::SetFile(logPath.string());
-    engine::log::Info("app", "cellblock starting, save " + settings.savePath);
+    engine::log::Info("app", "cellblock starting, save " + settings.savePath + ", game data " +
+                                 engine::res::AssetRoot());
 
     // The desktop stand-in for the reward plug-in, reached only through the native bridge.
     plugin::RewardPluginSettings reward;
