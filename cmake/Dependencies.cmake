@@ -25,3 +25,14 @@ if(CELLBLOCK_BENCH)
   find_package(benchmark REQUIRED)
   pkg_check_modules(SIGCXX IMPORTED_TARGET sigc++-3.0)
 endif()
+
+# A JDK (javac and the JNI headers) builds the bridge's Java backend and its tests; without one the
+# game builds and runs with the desktop reward plug-in only.
+find_package(Java 11 COMPONENTS Development)
+find_package(JNI COMPONENTS JVM)
+if(Java_JAVAC_EXECUTABLE AND JNI_FOUND)
+  set(CELLBLOCK_JNI ON)
+else()
+  set(CELLBLOCK_JNI OFF)
+  message(STATUS "No JDK found: the Java bridge and its tests are not built")
+endif()
