@@ -56,11 +56,31 @@ void App::RunStage(FrameStage stage) {
     }
 }
 
+namespace {
+
+// F11 switches the focused window between a window and the whole screen (the desktop's mode, so
+// no display mode change).
+void ToggleFullscreenOnF11(const Input& input) {
+    for (const KeyEvent& key : input.KeyEvents()) {
+        if (!key.down || key.key != SDLK_F11) continue;
+        SDL_Window* window = key.window ? SDL_GetWindowFromID(key.window) : SDL_GetKeyboardFocus();
+        if (!window) continue;
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            log::Warning("app", std::string("cannot switch full screen: ") + SDL_GetError());
+    }
+}
+
+}  // namespace
+
 void App::Frame(double unscaledSeconds) {
-    GameClock().Advance(unscaledSeconds);
     Input& input = GetInput();
     input.BeginFrame();
     if (m_platformUp && !input.Poll(input.OutputHeight())) m_quit = true;
+    // A window minimised by this frame's events: the frame is not played (Run then sleeps).
+    if (m_platformUp && !m_headless && input.Minimized()) return;
+    if (m_platformUp) ToggleFullscreenOnF11(input);
+    GameClock().Advance(unscaledSeconds);
     RunStage(FrameStage::Input);
     RunStage(FrameStage::UI);
     Scene& scene = CurrentScene();
@@ -100,6 +120,15 @@ long App::Run(const AppOptions& options) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     while (!m_quit) {
+        // Minimised: no simulation and no drawing; sleep on the event queue until the window is
+        // back (or closed), then go on with one ordinary step.
+        if (GetInput().Minimized() && m_platformUp) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 250)) GetInput().Feed(event, GetInput().OutputHeight());
+            if (GetInput().QuitRequested()) m_quit = true;
+            last = clock::now();
+            continue;
+        }
         const auto now = clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;

@@ -41,11 +41,27 @@ void Input::Feed(const SDL_Event& event, int outputHeight) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            m_keys.push_back({event.key.keysym.sym, event.key.keysym.mod, event.type == SDL_KEYDOWN});
+            m_keys.push_back(
+                {event.key.keysym.sym, event.key.keysym.mod, event.type == SDL_KEYDOWN, event.key.windowID});
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                SetOutputSize(event.window.data1, event.window.data2);
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    SetOutputSize(event.window.data1, event.window.data2);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    m_minimized = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    m_minimized = false;
+                    break;
+                default:
+                    break;
+            }
             break;
         case SDL_QUIT:
             m_quit = true;

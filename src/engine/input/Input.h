@@ -24,6 +24,7 @@ struct KeyEvent {
     int key = 0;        // SDL_Keycode
     int modifiers = 0;  // SDL_Keymod
     bool down = true;
+    unsigned window = 0;  // SDL window id the key went to
 };
 
 class Input {
@@ -41,6 +42,8 @@ class Input {
     bool PointerHeld() const { return m_held; }
     Vec2 PointerPosition() const { return m_position; }
     bool QuitRequested() const { return m_quit; }
+    // The window is minimised (iconified); the frame loop then sleeps until it comes back.
+    bool Minimized() const { return m_minimized; }
 
     // Output size changes (window resize), read by the renderer and the UI.
     void SetOutputSize(int width, int height) { m_width = width, m_height = height; }
@@ -54,6 +57,7 @@ class Input {
     Vec2 m_position;
     bool m_held = false;
     bool m_quit = false;
+    bool m_minimized = false;
     int m_width = 540;
     int m_height = 960;
 };
