@@ -21,6 +21,17 @@ CameraFollowProxy::Viewpoints CameraFollowProxy::ForAspect(float a) {
     return {{0.1699982f, 64.87f, -62.64f}, {0.4f, 64.87f, -166.71f}, 50};
 }
 
+engine::Vec3 CameraFollowProxy::Framed(const engine::Camera& camera, float aspect, engine::Vec3 position,
+                                       engine::Vec2 frame) {
+    // A view of 1000 pixels' height at the screen's aspect: the world step of the shift on screen.
+    const engine::Vec2 view{1000 * aspect, 1000};
+    const engine::Vec3 centre{view.x / 2, view.y / 2, 0};
+    const engine::Vec3 shifted = centre + engine::Vec3{frame.x * view.x, frame.y * view.y, 0};
+    const engine::Vec3 step = camera.ScreenToWorld(shifted, view) - camera.ScreenToWorld(centre, view);
+    // Content moves one way on screen when the camera moves the other.
+    return position - step;
+}
+
 void CameraFollowProxy::Awake() {
     camera = GetNode().GetComponent<engine::Camera>();
     float aspect = camera ? camera->Aspect() : 0.5625f;
@@ -29,7 +40,11 @@ void CameraFollowProxy::Awake() {
     const Viewpoints view = ForAspect(aspect);
     camera1Pos = view.camera1Pos;
     camera2Pos = view.camera2Pos;
-    if (camera) camera->SetOrthographicSize(view.orthographicSize);
+    if (camera) {
+        camera->SetOrthographicSize(view.orthographicSize);
+        camera1Pos = Framed(*camera, aspect, view.camera1Pos, VIEW1_FRAME);
+        camera2Pos = Framed(*camera, aspect, view.camera2Pos, VIEW2_FRAME);
+    }
     engine::Tweens().Kill(NodePtr());
     GetNode().SetPosition(camera1Pos);
     if (!m_subscribed) {

@@ -7,6 +7,12 @@
 // Boosting experience, unlocking an upgrade item or upgrading the work record of
 // the city on screen also moves the camera to where the change shows. Screen positions are pixels
 // with the origin at the bottom left, y up.
+//
+// Framing: the main window's top bar, its right-hand buttons and its bottom panel (up to three
+// rows, about 30% of the height) cover the screen's edges, so each viewpoint of the aspect table is
+// shifted in the view's own plane until what it shows sits in the part of the screen they leave
+// free: the streets' view lifts the police station above the bottom panel, the prison's view
+// centres the prison between the top bar and the panel and keeps its exit gate left of the buttons.
 
 #include <string_view>
 
@@ -31,6 +37,14 @@ class CameraFollowProxy : public engine::Component {
     };
     // The row of the aspect table for `aspect`; the bounds are strict.
     static Viewpoints ForAspect(float aspect);
+    // How far each viewpoint moves what it shows on screen, as fractions of the view's width and
+    // height (x right, y up).
+    static constexpr engine::Vec2 VIEW1_FRAME{0, 0.18f};
+    static constexpr engine::Vec2 VIEW2_FRAME{-0.055f, -0.07f};
+    // The camera position that shows what `position` shows moved by `frame` (fractions of the
+    // view), with the camera's orientation and orthographic size on a screen of `aspect`.
+    static engine::Vec3 Framed(const engine::Camera& camera, float aspect, engine::Vec3 position,
+                               engine::Vec2 frame);
 
     engine::Camera* camera = nullptr;
     engine::Vec3 camera1Pos;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -276,6 +277,70 @@ TEST_F(FirstScreenTest, EveryTutorialHandPointsAtWhatItsStepWaitsFor) {
             if (!seen.contains(static_cast<TutorialType>(t)))
                 missing += " " + std::string(EnumName(static_cast<TutorialType>(t)));
         EXPECT_EQ(missing, "") << Name(size) << ": steps never shown";
+    }
+}
+
+// The part of the screen no panel covers, in output pixels (bottom-left origin): below the top
+// bar, above the bottom panel's highest row, left of the right-hand buttons.
+struct FreeArea {
+    float left = 0, right = 0, bottom = 0, top = 0;
+    bool Contains(engine::Vec3 p) const { return p.x > left && p.x < right && p.y > bottom && p.y < top; }
+};
+
+TEST_F(FirstScreenTest, TheCameraFramesTheStationAndThePrisonGateWhereNoPanelCovers) {
+    for (const Size size : kSizes) {
+        // All three rows of the bottom panel show: the arrest, prison and income records.
+        Boot(size, [] {
+            LocalSave::SetInt("Arrest_Level0", 5);
+            LocalSave::SetInt("Work_Level0", 2);
+        });
+        if (HasFatalFailure()) return;
+        engine::UI().UpdateLayout();
+        FreeArea free;
+        free.right = static_cast<float>(size.width);
+        free.top = window->Find("imgTopBg")->GetComponent<engine::RectTransform>()->ScreenBounds().y;
+        engine::Node* content = window->Find("BottomPanel/Content");
+        int rows = 0;
+        for (int i = 0; i < content->ChildCount(); ++i) {
+            engine::Node* item = content->Child(i);
+            if (!item->ActiveInHierarchy()) continue;
+            ++rows;
+            const engine::RectF r = item->GetComponent<engine::RectTransform>()->ScreenBounds();
+            free.bottom = std::max(free.bottom, r.y + r.h);
+        }
+        free.bottom =
+            std::max(free.bottom, content->GetComponent<engine::RectTransform>()->ScreenBounds().y +
+                                      content->GetComponent<engine::RectTransform>()->ScreenBounds().h);
+        free.right =
+            window->Find("RightPanel/btnSetting")->GetComponent<engine::RectTransform>()->ScreenBounds().x;
+        EXPECT_EQ(rows, 3) << Name(size);
+
+        engine::Node* map = SceneMgr::Instance().GetMapObj(0);
+        engine::Node* station = engine::CurrentScene().Find("Paths/Map0/Paths/Path1/Walk/point0");
+        ASSERT_NE(station, nullptr);
+        ASSERT_NE(map, nullptr);
+        // The gate prisoners come in by and the gate of the first prison layout they leave by.
+        const char* const gates[] = {"Prison/Gate/left", "Prison/Gate/right", "Prison/Prison_1/Gate/left",
+                                     "Prison/Prison_1/Gate/right"};
+        auto* follow = camera->GetNode().GetComponent<CameraFollowProxy>();
+        ASSERT_NE(follow, nullptr);
+        const auto expectFramed = [&](const char* view, const char* what, engine::Node* node) {
+            const engine::Vec3 p = camera->WorldToScreen(node->Position());
+            EXPECT_TRUE(free.Contains(p))
+                << Name(size) << " " << view << ": " << what << " at (" << p.x << ", " << p.y << "), free ("
+                << free.left << ".." << free.right << ", " << free.bottom << ".." << free.top << ")";
+        };
+        EXPECT_EQ(camera->GetNode().Position(), follow->camera1Pos);
+        expectFramed("view 1", "station point", station);
+        follow->Drag(true, false, {100, 100});
+        follow->Drag(false, true, {100, 200});
+        Advance(CameraFollowProxy::MOVE_TIME + 0.1);
+        EXPECT_EQ(camera->GetNode().Position(), follow->camera2Pos);
+        for (const char* wing : gates) {
+            engine::Node* node = map->Find(wing);
+            ASSERT_NE(node, nullptr) << wing;
+            expectFramed("view 2", wing, node);
+        }
     }
 }
 

@@ -69,8 +69,27 @@ class CameraFollowProxyTest : public SimFixture {
 
 TEST_F(CameraFollowProxyTest, StartsAtTheFirstViewpointWithTheSizeOfItsAspect) {
     EXPECT_EQ(node->Position(), proxy->camera1Pos);
-    EXPECT_EQ(proxy->camera1Pos, (engine::Vec3{0.1699982f, 64.87f, -62.64f}));
-    EXPECT_EQ(node->GetComponent<engine::Camera>()->OrthographicSize(), 50);
+    auto* camera = node->GetComponent<engine::Camera>();
+    EXPECT_EQ(camera->OrthographicSize(), 50);
+    // Each viewpoint shows what the table's viewpoint shows, moved on screen by its frame: the
+    // point in the middle of the table's view lies that far from the middle of the framed view.
+    struct Case {
+        engine::Vec3 table;
+        engine::Vec3 framed;
+        engine::Vec2 frame;
+    };
+    for (const Case& c :
+         {Case{{0.1699982f, 64.87f, -62.64f}, proxy->camera1Pos, CameraFollowProxy::VIEW1_FRAME},
+          Case{{0.4f, 64.87f, -166.71f}, proxy->camera2Pos, CameraFollowProxy::VIEW2_FRAME}}) {
+        const engine::Vec2 view = camera->ViewportSize();
+        node->SetPosition(c.table);
+        const engine::Vec3 middle = camera->ScreenToWorld({view.x / 2, view.y / 2, 50});
+        node->SetPosition(c.framed);
+        const engine::Vec3 seen = camera->WorldToScreen(middle);
+        EXPECT_NEAR(seen.x / view.x, 0.5f + c.frame.x, 1e-3f);
+        EXPECT_NEAR(seen.y / view.y, 0.5f + c.frame.y, 1e-3f);
+        EXPECT_NEAR(seen.z, 50, 1e-3f);  // in the view's own plane
+    }
 }
 
 TEST_F(CameraFollowProxyTest, AnUpwardDragOfElevenPixelsGoesToThePrisonAndEndsTheSlideTutorial) {
