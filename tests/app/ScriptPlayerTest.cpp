@@ -51,10 +51,10 @@ TEST_F(ScriptPlayerTest, TapsTheMainWindowRestartsOnTheSameSaveAndSeesTheMovedCl
 wait 1s
 # a finger on the world picks through the camera, though no frame was drawn: just above the police
 # station nothing, on it the first tutorial step ends
-tap-world 270 640
+tap-world 270 420
 wait 2f
 expect not key FirstTutorialTouch == 1
-tap-world 270 760
+tap-world 270 600
 wait 2f
 expect key FirstTutorialTouch == 1
 
