@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/bridge/EmailAddress.h"
+#include "engine/bridge/LogMask.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
@@ -61,7 +63,7 @@ std::string PPConfirm::CheckedAccount() const {
         WindowMgr::Instance().ShowFloatTip(kNoAccount);
         return {};
     }
-    if (!RedeemText::IsValidEmail(account)) {
+    if (!engine::IsValidEmailAddress(account)) {
         engine::log::Info("sdk", "PPConfirm: the account typed is not an e-mail address; nothing sent");
         WindowMgr::Instance().ShowFloatTip(kBadAddress);
         return {};
@@ -72,7 +74,7 @@ std::string PPConfirm::CheckedAccount() const {
 void PPConfirm::OnClickSend() {
     const std::string account = CheckedAccount();
     if (account.empty()) return;
-    engine::log::Info("sdk", "PPConfirm: verification code requested for " + RedeemText::MaskEmail(account));
+    engine::log::Info("sdk", "PPConfirm: verification code requested for " + engine::MaskEmail(account));
     WindowMgr::Instance().LoadingCall(
         [account](std::shared_ptr<LoadingCallEnt> ent) {
             RedeemService::SendCaptcha(account,
@@ -102,7 +104,7 @@ void PPConfirm::OnClickConfirm() {
     const std::string account = CheckedAccount();
     if (account.empty()) return;
     engine::log::Info("sdk",
-                      "PPConfirm: redemption of task " + taskId + " for " + RedeemText::MaskEmail(account));
+                      "PPConfirm: redemption of task " + taskId + " for " + engine::MaskEmail(account));
     const std::string task = taskId;
     WindowMgr::Instance().LoadingCall(
         [account, task](std::shared_ptr<LoadingCallEnt> ent) {

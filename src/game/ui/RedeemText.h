@@ -1,8 +1,8 @@
 #pragma once
 // Texts of the redemption windows: reward money in the "{0}$" form (cents shown divided by 100,
 // shortest decimal form), the history status names, the city names of the task conditions, and
-// the e-mail account the player types: checked before any request carries it, and masked
-// wherever it would reach a log.
+// the account the player types, trimmed. Whether it is an e-mail address and how it is masked in
+// logs is the bridge's one rule (engine/bridge EmailAddress.h and LogMask.h).
 
 #include <string>
 #include <string_view>
@@ -18,13 +18,4 @@ class RedeemText {
 
     // The account without the spaces around it (a common typing slip).
     static std::string TrimAccount(std::string_view text);
-    // A plain address local@domain.tld: at most 254 characters; a local part of 1 to 64 of
-    // letters, digits and !#$%&'*+/=?^_`{|}~.- without a leading, trailing or doubled dot; a
-    // domain of two or more labels of letters, digits and inner hyphens (1 to 63 each), the last
-    // one letters only (2 or more). Nothing else (no spaces, quotes, angle brackets or controls),
-    // so an accepted account is also safe inside the rich-text message that shows it.
-    static bool IsValidEmail(std::string_view account);
-    // For logs: the first character of the local part, "***", then "@" and the domain
-    // ("j***@example.com"); "***" when the text is not an address.
-    static std::string MaskEmail(std::string_view account);
 };

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "engine/bridge/EmailAddress.h"
+#include "engine/bridge/LogMask.h"
 #include "engine/bridge/NativeBridge.h"
 #include "engine/scene/Node.h"
 #include "engine/time/Clock.h"
@@ -25,9 +27,6 @@
 #include "game/sdk/GameSDK.h"
 #include "game/sdk/KivaSDK.h"
 #include "game/sdk/SdkComponents.h"
-#include "game/window/Confirm.h"
-#include "game/window/FloatTip.h"
-#include "game/window/Loading.h"
 #include "game/ui/PPConfirm.h"
 #include "game/ui/PPExchange.h"
 #include "game/ui/PPExchangeStatus.h"
@@ -35,6 +34,9 @@
 #include "game/ui/RedeemRows.h"
 #include "game/ui/RedeemText.h"
 #include "game/ui/RedeemWindows.h"
+#include "game/window/Confirm.h"
+#include "game/window/FloatTip.h"
+#include "game/window/Loading.h"
 #include "plugin/DesktopRewardPlugin.h"
 
 namespace {
@@ -181,11 +183,9 @@ TEST(RedeemTextTest, OnlyPlainAddressesAreAccepted) {
         {"<color=red>x</color>@mail.com", false},
         {"me@mail.com\n", false},
     };
-    for (const auto& [text, valid] : cases) EXPECT_EQ(RedeemText::IsValidEmail(text), valid) << text;
-    EXPECT_FALSE(RedeemText::IsValidEmail(std::string(65, 'a') + "@mail.com"));
+    for (const auto& [text, valid] : cases) EXPECT_EQ(engine::IsValidEmailAddress(text), valid) << text;
+    EXPECT_FALSE(engine::IsValidEmailAddress(std::string(65, 'a') + "@mail.com"));
     EXPECT_EQ(RedeemText::TrimAccount("  me@mail.com \t"), "me@mail.com");
-    EXPECT_EQ(RedeemText::MaskEmail("player.one@mail.com"), "p***@mail.com");
-    EXPECT_EQ(RedeemText::MaskEmail("not an address"), "***");
 }
 
 TEST_F(RedeemTest, TheListShowsTheBalanceAndRedTipsOnlyOnRedeemableTasks) {
@@ -365,7 +365,9 @@ TEST_F(RedeemTest, AnAcceptedRedemptionClosesTheRequestAndTheDetailAndRedrawsThe
     // The account went to the plug-in, and nowhere into the log in the clear.
     for (const engine::LogLine& line : m_log.Lines())
         EXPECT_EQ(line.text.find(kAccount), std::string::npos) << line.text;
-    EXPECT_TRUE(m_log.Contains("p***@mail.example.com"));
+    EXPECT_TRUE(m_log.Contains("p***@***.com"));  // the domain masked too
+    for (const engine::LogLine& line : m_log.Lines())
+        EXPECT_EQ(line.text.find("mail.example"), std::string::npos) << line.text;
 }
 
 TEST_F(RedeemTest, ASentCodeIsConfirmedWithTheAccountAndNoReplyAsksForTheNetwork) {
