@@ -1,23 +1,25 @@
 // The game states open and close real windows: the loading screen while Loading, the main window
-// while Main, each closed by the next switch's sweep of groups 0 to 4.
+// while Main, each closed by the next switch's sweep of groups 0 to 4. The main window reads the
+// economy, so the fixture builds it as start-up does rather than leaning on earlier tests.
 
 #include <gtest/gtest.h>
 
-#include "WindowFixture.h"
+#include "MainScreenFixture.h"
 #include "game/launch/GameStateMgr.h"
+#include "game/ui/MainWindow.h"
 #include "game/window/Confirm.h"
 #include "game/window/LoadingWindow.h"
-#include "game/ui/MainWindow.h"
 #include "game/window/WindowMgr.h"
 
 namespace {
 
-class StateSwitchTest : public WindowFixture {
+class StateSwitchTest : public MainScreenFixture {
   protected:
     void SetUp() override {
-        WindowFixture::SetUp();
+        MainScreenFixture::SetUp();
         GameStateMgr::Instance().curState = GameState::None;
         GameStateMgr::Instance().preState = GameState::None;
+        m_log.Clear();  // the economy built without a city scene says so; the switches must not err
     }
 };
 
