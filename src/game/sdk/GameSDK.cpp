@@ -9,6 +9,7 @@
 #include "game/economy/MapMgr.h"
 #include "game/economy/OrnamentMgr.h"
 #include "game/economy/RewardServiceHook.h"
+#include "game/economy/SkinMgr.h"
 #include "game/sdk/KivaSDK.h"
 
 namespace {
@@ -25,11 +26,6 @@ Kiva::KivaSDK* Sdk(std::string_view operation) {
     if (!sdk)
         engine::log::Warning(kChannel, std::string(operation) + ": no KivaSDK has started; nothing sent");
     return sdk;
-}
-
-// Collected skins as the skin manager saves them (it writes every change at once).
-int SkinAccuCount() {
-    return LocalSave::GetInt(SaveKey::SkinAccuCount, 0);
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ bool GameSDK::CanRedeem(const TaskItem& task) {
     if (user->onlineDayNum < task.onlineDayNum) return false;
     if (MapMgr::Instance().GetUnlockMapCount() < task.unlockCountry) return false;
     if (GradeMgr::Instance().GetGradeById(task.countryId) < task.countryLevel) return false;
-    if (SkinAccuCount() < task.policeSkinNum) return false;
+    if (SkinMgr::Instance().SkinAccuCount() < task.policeSkinNum) return false;
     return DataMgr::Instance().RandbuffUseTimes() >= task.randomBuffTimes;
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/SaveKeys.h"
 #include "game/economy/MapData.h"
 #include "game/economy/RewardServiceHook.h"
+#include "game/economy/SkinMgr.h"
 #include "game/sdk/SdkComponents.h"
 
 namespace {
@@ -80,8 +81,8 @@ TEST_F(GameSDKTest, TheSnapshotCarriesTheProgressInItsOrderAndExtraReplacesInPla
 
 TEST_F(GameSDKTest, RedemptionNeedsAUserAnOpenStatusAndEveryThreshold) {
     StartSdk();
-    SetProgress();  // city 0 grade 30, 2 cities
-    LocalSave::SetInt(SaveKey::SkinAccuCount, 3);
+    SetProgress();                            // city 0 grade 30, 2 cities
+    SkinMgr::Instance().SetSkinAccuCount(3);  // the count the skin manager holds
     DataMgr::Instance().SetRandbuffUseTimes(4);
     TaskItem met;
     met.taskId = "t";
