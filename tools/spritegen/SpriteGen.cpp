@@ -625,9 +625,41 @@ int main(int argc, char** argv) {
     RoundIcon(out, "icon_chest@2x", 200, kOrange, 0xf187);
     RoundIcon(out, "icon_spinner@2x", 140, kBlue, 0xf110);
     {
+        // The tutorial hand: white with a dark rim, so it reads on the white panels as on the city.
         Image img(120, 120);
+        constexpr float kRim = 4;
+        for (int i = 0; i < 12; ++i) {
+            const float a = static_cast<float>(i) * 3.14159265f / 6;
+            Glyph(img, 0xf25a, 96, 60 + kRim * std::cos(a), 60 + kRim * std::sin(a), Hex(0x1d2a3a, 0.9f), false);
+        }
         Glyph(img, 0xf25a, 96, 60, 60, kWhite);
         out.Save(img, "icon_finger@2x");
+    }
+    {
+        // "Go there", on the switch button of an unlocked city.
+        Image img(100, 100);
+        Glyph(img, 0xf061, 70, 50, 50, kWhite);
+        out.Save(img, "icon_go@2x");
+    }
+    {
+        // The swipe-up arrow beside the slide hand: a shaft fading towards its foot under a broad
+        // head, white with a dark rim.
+        Image img(100, 280);
+        const auto head = [](float x, float y) {
+            // A triangle with its tip at (50, 8) and its base at y = 86 from x = 8 to 92.
+            const float edge = std::hypot(78.0f, 42.0f);
+            const float left = ((x - 50) * -78 + (y - 8) * -42) / edge;
+            const float right = ((x - 50) * 78 + (y - 8) * -42) / edge;
+            return std::max({left, right, y - 86});
+        };
+        const auto shaft = [](float x, float y) { return CapsuleDistance(x, y, 50, 80, 50, 262, 13); };
+        const auto arrow = [&](float x, float y) { return std::min(head(x, y), shaft(x, y)); };
+        const auto fade = [](Rgba c) {
+            return [c](float, float y) { return Rgba{c.r, c.g, c.b, c.a * (1 - 0.8f * Clamp01((y - 90) / 185))}; };
+        };
+        img.Fill([&](float x, float y) { return arrow(x, y) - 5; }, fade(Hex(0x1d2a3a, 0.85f)));
+        img.Fill(arrow, fade(kWhite));
+        out.Save(img, "icon_swipe_up@2x");
     }
     Panels(out);
 
