@@ -21,6 +21,9 @@ MapSelectItemView::MapSelectItemView(engine::Node* node, int id) : item(node), m
     selected = Util::GetChildControl<engine::Node>(node, "btnOk/Selected");
     txtState = Util::GetChildControl<engine::Text>(node, "btnOk/Text");
     txtEffect = Util::GetChildControl<engine::Text>(node, "imgCoin/txtEffect");
+    imgCoin = Util::GetChildControl<engine::Node>(node, "imgCoin");
+    imgLock = Util::GetChildControl<engine::Node>(node, "imgLock");
+    imgGo = Util::GetChildControl<engine::Node>(node, "btnOk/Go");
     if (selected != nullptr) selected->SetActive(false);
     if (btnUpgrade != nullptr) btnUpgrade->OnClick().AddListener([this] { OnBtnClick(); }, this);
     if (item != nullptr) m_alive = AliveFlag::Of(*item);
@@ -69,13 +72,20 @@ void MapSelectItemView::Refresh() {
             if (txtEffect != nullptr) txtEffect->SetText(income());
             break;
         case MapState::CanUnlock:
-            if (txtState != nullptr) txtState->SetText(dataInfo->GetCost().ToString());
+            // Prices read alike everywhere: three digits and a unit.
+            if (txtState != nullptr) txtState->SetText(dataInfo->GetCost().To3LengthString());
             break;
         case MapState::InUse:
             if (txtEffect != nullptr) txtEffect->SetText(income());
             break;
     }
     if (selected != nullptr) selected->SetActive(state == MapState::InUse);
+    // A locked city has no income to show: a lock stands where the coin and its income would, and
+    // the button says what the city needs. The switch to an unlocked city shows where it goes.
+    const bool locked = state == MapState::Lock || state == MapState::CanUnlock;
+    if (imgCoin != nullptr) imgCoin->SetActive(!locked);
+    if (imgLock != nullptr) imgLock->SetActive(locked);
+    if (imgGo != nullptr) imgGo->SetActive(state == MapState::Unlock);
     SetActive(dataInfo->CanUnlock() || state == MapState::Unlock);
 }
 

@@ -29,6 +29,9 @@ class MapSelectItemView {
     engine::Node* selected = nullptr;      // "btnOk/Selected", the current-city mark
     engine::Text* txtState = nullptr;      // "btnOk/Text"
     engine::Text* txtEffect = nullptr;     // "imgCoin/txtEffect", income per second
+    engine::Node* imgCoin = nullptr;       // "imgCoin", shown with the income of a city that has one
+    engine::Node* imgLock = nullptr;       // "imgLock", in the coin's place while the city is locked
+    engine::Node* imgGo = nullptr;         // "btnOk/Go", "go there" on the switch of an unlocked city
 
     MapSelectItemView(engine::Node* node, int id);
     ~MapSelectItemView();

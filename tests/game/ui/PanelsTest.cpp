@@ -282,6 +282,11 @@ TEST_F(CityWindowTest, RowsShowEachCitysStateAndOnlyUsableButtonsAreOn) {
     EXPECT_FALSE(Row(1).selected->ActiveSelf());
     EXPECT_FALSE(Row(1).btnUpgrade->Interactable());
     EXPECT_EQ(Row(1).imgBtnBg->SpriteName(), "btn_disable2@2x");
+    // A locked city shows a lock, not a coin without income.
+    EXPECT_TRUE(Row(1).imgLock->ActiveSelf());
+    EXPECT_FALSE(Row(1).imgCoin->ActiveSelf());
+    EXPECT_TRUE(Row(0).imgCoin->ActiveSelf());
+    EXPECT_FALSE(Row(0).imgGo->ActiveSelf()) << "the current city is not a switch";
 
     // Pressing the current city does nothing.
     sent.clear();
@@ -290,7 +295,8 @@ TEST_F(CityWindowTest, RowsShowEachCitysStateAndOnlyUsableButtonsAreOn) {
     EXPECT_TRUE(windows.IsOpen("CitySelectWindow"));
 
     GradeTo(0, 20);  // city 1 may be bought; its price shows, still unaffordable
-    EXPECT_EQ(Row(1).txtState->GetText(), BigNumber(20000).ToString());
+    EXPECT_EQ(Row(1).txtState->GetText(), "20.0K");
+    EXPECT_TRUE(Row(1).imgLock->ActiveSelf());
     EXPECT_FALSE(Row(1).btnUpgrade->Interactable());
     Give(0, 20000);  // GoldChange refreshes the list
     EXPECT_TRUE(Row(1).btnUpgrade->Interactable());
