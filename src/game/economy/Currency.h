@@ -11,6 +11,11 @@ class Currency {
   public:
     static constexpr std::string_view GOLD = "Gold";
 
+    // Told of every change of a city's money as it is applied; an auditing ledger (the balance
+    // simulator) listens here. Null: nobody listens.
+    using Observer = void (*)(int mapId, const BigNumber& amount, bool spent);
+    static void SetObserver(Observer observer);
+
     explicit Currency(int mapId);
     // A copy would lose the save binding of the money; moving keeps it.
     Currency(const Currency&) = delete;
