@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "app/BootCheck.h"
 #include "app/ProgressBar.h"
 #include "app/ScriptGame.h"
+#include "app/Simulator.h"
 #include "app/script/ScriptPlayer.h"
 #include "engine/app/App.h"
 #include "engine/bridge/NativeBridge.h"
@@ -187,8 +189,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "Run without a window (fixed frame time)");
     auto* frames = cli.add_option("--frames", options.frames, "Headless: number of frames to run");
     auto* seconds = cli.add_option("--seconds", options.seconds, "Headless: seconds of frame time to run");
-    cli.add_option("--frame-time", options.frameTime, "Headless: fixed frame time in seconds")
-        ->check(CLI::PositiveNumber);
+    auto* frameTime =
+        cli.add_option("--frame-time", options.frameTime, "Headless: fixed frame time in seconds")
+            ->check(CLI::PositiveNumber);
     cli.add_option("--save", settings.savePath, "Save file (SQLite)");
     cli.add_flag("--gm", settings.boot.gm, "Show the test panel button and the debug console");
     std::int64_t seed = -1;
@@ -207,7 +210,34 @@ int main(int argc, char** argv) {
                    "Play this script (the scripted player); it decides when the run ends")
         ->excludes(frames)
         ->excludes(seconds);
+    double simulateHours = 0;
+    std::string policyName = "greedy";
+    app::SimulatorSettings simulation;
+    auto* simulate = cli.add_option("--simulate", simulateHours,
+                                    "Balance simulator: play this many game hours headless with a policy")
+                         ->check(CLI::PositiveNumber)
+                         ->excludes(frames)
+                         ->excludes(seconds);
+    cli.add_option("--policy", policyName, "Simulator: idle, greedy, greedy-ads or tapper")->needs(simulate);
+    cli.add_option("--csv", simulation.csvPath, "Simulator: write the rows to this CSV file")
+        ->needs(simulate);
+    cli.add_option("--csv-interval", simulation.interval,
+                   "Simulator: played seconds between rows (default 60)")
+        ->check(CLI::PositiveNumber)
+        ->needs(simulate);
+    simulate->excludes(cli.get_option("--script"));
     CLI11_PARSE(cli, argc, argv);
+    std::unique_ptr<app::Simulator> simulator;
+    if (simulateHours > 0) {
+        const std::optional<app::PolicyKind> policy = app::ParsePolicy(policyName);
+        if (!policy) return Fail("unknown policy " + policyName + " (idle, greedy, greedy-ads, tapper)");
+        simulation.policy = *policy;
+        options.headless = true;
+        options.seconds = simulateHours * 3600.0;
+        // Coarser frames than a window's: the simulation keeps its pace and plays three times faster.
+        if (frameTime->count() == 0) options.frameTime = app::Simulator::FRAME_TIME;
+        simulator = std::make_unique<app::Simulator>(simulation);
+    }
     if (options.headless && scriptPath.empty() && options.frames < 0 && options.seconds < 0)
         options.frames = 60;
     options.renderLastFrame = !settings.screenshot.empty();
@@ -237,6 +267,7 @@ int main(int argc, char** argv) {
             return Fail(problem);
         }
         if (player) player->Install(app);
+        if (simulator) simulator->Install(app);
         if (first && dragUp) ScriptUpwardDrag(app);
         if (progress.Active()) {
             app.AddStage(engine::FrameStage::EndOfFrame, [&progress, &player, run = 0L]() mutable {
@@ -261,5 +292,7 @@ int main(int argc, char** argv) {
         player->Resume();
     }
     progress.Finish();
+    if (simulator && !simulator->Finish(stdout))
+        return Fail("the CSV " + simulation.csvPath + " could not be written");
     return player ? player->ExitCode() : 0;
 }
