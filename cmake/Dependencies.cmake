@@ -29,6 +29,12 @@ endif()
 # A JDK (javac and the JNI headers) builds the bridge's Java backend and its tests; without one the
 # game builds and runs with the desktop reward plug-in only.
 find_package(Java 11 COMPONENTS Development)
+# Without JAVA_HOME, the JDK of the javac found (Debian has no default-java link without default-jdk).
+if(Java_JAVAC_EXECUTABLE AND NOT DEFINED ENV{JAVA_HOME} AND NOT JAVA_HOME)
+  get_filename_component(javac_real ${Java_JAVAC_EXECUTABLE} REALPATH)
+  get_filename_component(jdk_bin ${javac_real} DIRECTORY)
+  get_filename_component(JAVA_HOME ${jdk_bin} DIRECTORY)
+endif()
 find_package(JNI COMPONENTS JVM)
 if(Java_JAVAC_EXECUTABLE AND JNI_FOUND)
   set(CELLBLOCK_JNI ON)

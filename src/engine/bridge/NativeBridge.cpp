@@ -61,7 +61,10 @@ std::optional<std::string> NativeClassRef::CallStaticString(std::string_view met
         log::Error(kChannel, "class " + m_name + " threw in " + std::string(method));
         return std::nullopt;
     }
-    if (!result) log::Error(kChannel, "class " + m_name + " has no static method " + std::string(method));
+    if (!result && m_class->HasStaticMethod(method))
+        log::Error(kChannel, "call of " + m_name + "." + std::string(method) + " failed");
+    else if (!result)
+        log::Error(kChannel, "class " + m_name + " has no static method " + std::string(method));
     return result;
 }
 

@@ -2,7 +2,8 @@
 // The native bridge: the program's one door to platform code that lives outside it. Game code calls
 // a static method of a class named by text, with text arguments and optionally a text result; the
 // platform answers later with text messages addressed to a method of a named scene node's
-// component. On the desktop the classes are in-process stand-ins registered by their class name.
+// component. On the desktop the classes are in-process stand-ins registered by their class name, or
+// Java classes in an embedded VM (engine/bridge/jni).
 //
 // Messages may be posted from any thread; they are queued and handed on only by DeliverNext, on
 // the game thread, one per call. InstallDelivery puts one DeliverNext at the end of every frame
@@ -33,6 +34,9 @@ class NativeClass {
     // Runs the static method. Its text result (empty for a method without one), or nullopt when
     // the class has no method of that name (nothing ran).
     virtual std::optional<std::string> CallStatic(std::string_view method, const NativeArgs& args) = 0;
+    // Whether the class has a method of that name. A class that answers true has logged why a call
+    // of it gave nullopt (it ran and failed); otherwise nullopt means there is no such method.
+    virtual bool HasStaticMethod(std::string_view /*method*/) const { return false; }
 };
 
 // A handle of a class, obtained from the bridge for one request. A handle of a class that is not
