@@ -15,6 +15,7 @@
 
 #include "EngineServices.h"
 #include "app/BootCheck.h"
+#include "app/reward/RewardPluginChoice.h"
 #include "app/ProgressBar.h"
 #include "app/ScriptGame.h"
 #include "app/Simulator.h"
@@ -45,6 +46,7 @@ struct RunSettings {
     int width = 540, height = 960;
     int city = -1;  // first boot only: start in this city
     std::string screenshot;
+    app::RewardPluginChoice rewardPlugin;  // desktop stand-in unless --reward-plugin jvm:...
 };
 
 // A finger that goes down, slides 40 pixels up the screen and lifts, over frames 3 to 5 (the
@@ -94,11 +96,13 @@ std::string Boot(const RunSettings& settings, bool first) {
     engine::log::Info("app", "cellblock starting, save " + settings.savePath + ", game data " +
                                  engine::res::AssetRoot());
 
-    // The desktop stand-in for the reward plug-in, reached only through the native bridge.
+    // The reward plug-in (the desktop stand-in, or a Java class in an embedded JVM), reached only
+    // through the native bridge.
     plugin::RewardPluginSettings reward;
     reward.stateFile =
         (std::filesystem::path(settings.savePath).parent_path() / "reward_plugin.json").string();
-    plugin::InstallDesktopRewardPlugin(reward);
+    if (std::string why = app::InstallRewardPlugin(settings.rewardPlugin, reward); !why.empty())
+        return "the reward plug-in cannot start: " + why;
 
     engine::App& app = engine::GetApp();
     if (!app.InitPlatform(settings.options.headless))
@@ -205,6 +209,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 3));
     bool dragUp = false;
     cli.add_flag("--drag-up", dragUp, "Headless: drag the camera up to the prison at the start of the run");
+    std::string rewardPlugin = "desktop";
+    cli.add_option("--reward-plugin", rewardPlugin,
+                   "Reward plug-in: desktop (the built-in stand-in) or jvm:CLASSPATH (its Java class from a "
+                   "jar or class folder, in an embedded JVM)");
     std::string scriptPath;
     cli.add_option("--script", scriptPath,
                    "Play this script (the scripted player); it decides when the run ends")
@@ -227,6 +235,11 @@ int main(int argc, char** argv) {
         ->needs(simulate);
     simulate->excludes(cli.get_option("--script"));
     CLI11_PARSE(cli, argc, argv);
+    std::string pluginProblem;
+    const std::optional<app::RewardPluginChoice> pluginChoice =
+        app::ParseRewardPluginChoice(rewardPlugin, &pluginProblem);
+    if (!pluginChoice) return Fail(pluginProblem);
+    settings.rewardPlugin = *pluginChoice;
     std::unique_ptr<app::Simulator> simulator;
     if (simulateHours > 0) {
         const std::optional<app::PolicyKind> policy = app::ParsePolicy(policyName);
