@@ -34,11 +34,13 @@ void PPExchangeStatus::InitCtrl() {
     btnClose = FindControl<engine::Button>(root, "imgBg/btnClose");
     statusItem = RedeemRows::DesignRow(FindChildNode(root, "imgBg/scrList"), "statusItem", m_rowTemplate);
     content = FindChildNode(root, "imgBg/scrList/Viewport/Content");
+    txtEmpty = FindChildNode(root, "imgBg/txtEmpty");
 }
 
 void PPExchangeStatus::OnPreOpenWithParams(const Payload& parms) {
     const std::string taskId = parms.Is<std::string>(0) ? parms.Get<std::string>(0) : std::string();
     RedeemRows::Clear(content);
+    if (txtEmpty != nullptr) txtEmpty->SetActive(false);
     std::shared_ptr<const bool> alive = m_alive.Flag();
     WindowMgr::Instance().LoadingCall(
         [this, alive, taskId](std::shared_ptr<LoadingCallEnt> ent) {
@@ -63,6 +65,8 @@ void PPExchangeStatus::OnPreClose() {
 
 void PPExchangeStatus::ShowHistory(const std::optional<std::vector<Kiva::ExchangeItem>>& items) {
     RedeemRows::Clear(content);
+    // A history that came back without entries says so; one that did not come leaves the list empty.
+    if (txtEmpty != nullptr) txtEmpty->SetActive(items && items->empty());
     if (!items) return;
     for (const Kiva::ExchangeItem& item : *items) {
         engine::Node* row = RedeemRows::Add(content, m_rowTemplate);

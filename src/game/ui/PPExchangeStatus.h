@@ -2,7 +2,8 @@
 // The redemption history of one task: a row per past redemption with its date (local, dd/MM/yyyy),
 // value and state. A failed one ("Failed") is bold red with a question mark, and pressing it
 // explains what to do and where to write. The rows come from a history request made when the
-// window opens, under the wait overlay; no history leaves the list empty.
+// window opens, under the wait overlay; no history leaves the list empty, and a history without
+// entries says that nothing was redeemed yet.
 
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ class PPExchangeStatus : public BaseWindowWrapper<PPExchangeStatus> {
     engine::Button* btnClose = nullptr;  // "imgBg/btnClose"
     engine::Node* statusItem = nullptr;  // "imgBg/scrList/statusItem", the hidden design row
     engine::Node* content = nullptr;     // "imgBg/scrList/Viewport/Content"
+    engine::Node* txtEmpty = nullptr;    // "imgBg/txtEmpty", shown when the history holds no entry
 
     void InitCtrl() override;
     // [taskId]

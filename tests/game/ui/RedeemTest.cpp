@@ -422,8 +422,10 @@ TEST_F(RedeemTest, TheHistoryListsPastRedemptionsAndExplainsFailedOnes) {
     PPExchangeStatus* history = PPExchangeStatus::Instance();
     EXPECT_EQ(LastCall("exchangeList")->args, (engine::NativeArgs{"giftA"}));
     EXPECT_FALSE(history->statusItem->ActiveSelf());
-    EXPECT_TRUE(Rows(history->content).empty());  // empty until the reply
+    EXPECT_TRUE(Rows(history->content).empty());    // empty until the reply
+    EXPECT_FALSE(history->txtEmpty->ActiveSelf());  // nothing to say while the reply is awaited
     Run(0.5);
+    EXPECT_FALSE(history->txtEmpty->ActiveSelf());
     const std::vector<engine::Node*> rows = Rows(history->content);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(TextOf(*rows[0], "txtTime"), "01/01/1970");
@@ -463,6 +465,14 @@ TEST_F(RedeemTest, TheHistoryListsPastRedemptionsAndExplainsFailedOnes) {
     EXPECT_FALSE(Open("Loading"));
     history->btnClose->Press();
     EXPECT_FALSE(Open("PPExchangeStatus"));
+
+    // A history that holds no entry says that nothing was redeemed yet.
+    stand_in->QueueReply("exchangeList", "{\"code\":0,\"data\":[]}", 0.1);
+    PPRedeem::Instance()->btnHistory->Press();
+    Run(0.5);
+    EXPECT_TRUE(Rows(history->content).empty());
+    EXPECT_TRUE(history->txtEmpty->ActiveInHierarchy());
+    history->btnClose->Press();
 }
 
 }  // namespace
