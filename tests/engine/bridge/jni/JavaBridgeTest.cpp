@@ -128,7 +128,7 @@ TEST_F(JavaBridgeTest, AThrownExceptionIsLoggedMaskedAndAnsweredAsAFailure) {
     EXPECT_FALSE(LogHas(log, "has no static method"));
     // Nothing is left pending: the next call goes through.
     EXPECT_FALSE(jvm_test::Env()->ExceptionCheck());
-    EXPECT_NE(Ref().CallStaticString("getUserInfo").value_or("").find("\"rewardAmount\":350"),
+    EXPECT_NE(Ref().CallStaticString("getUserInfo").value_or("").find("\"rewardAmount\":420"),
               std::string::npos);
 
     jvm_test::ScriptThrow("trigger", "server down");

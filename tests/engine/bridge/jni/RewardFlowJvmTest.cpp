@@ -48,7 +48,7 @@ TEST_F(RewardFlowJvmTest, TheWholeFlowRunsThroughJava) {
 
     GameSDK::UpdateUserInfo();
     ASSERT_TRUE(GameSDK::user.has_value());
-    EXPECT_EQ(GameSDK::user->rewardAmount, 350);
+    EXPECT_EQ(GameSDK::user->rewardAmount, 420);
     EXPECT_EQ(GameSDK::user->onlineDayNum, 3);
     GameSDK::UpdateTasks();
     ASSERT_TRUE(GameSDK::tasks.has_value());
@@ -85,7 +85,7 @@ TEST_F(RewardFlowJvmTest, TheWholeFlowRunsThroughJava) {
     ASSERT_TRUE(watched.has_value());
     EXPECT_EQ(watched->code, 0);
     GameSDK::UpdateUserInfo();
-    EXPECT_EQ(GameSDK::user->rewardAmount, 400);
+    EXPECT_EQ(GameSDK::user->rewardAmount, 470);
 
     // A redemption with a verification code: a wrong code is refused, the right one accepted.
     JNIEnv* env = jvm_test::Env();

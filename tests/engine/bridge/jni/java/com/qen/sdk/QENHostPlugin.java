@@ -33,7 +33,7 @@ public final class QENHostPlugin {
     private static final Map<String, String> captchas = new HashMap<>();
     private static final List<String> history = new ArrayList<>();
     private static final AtomicInteger threadCount = new AtomicInteger();
-    private static int balance = 350;
+    private static int balance = 420;
     private static int adsWatched = 0;
     private static int nextAd = 1;
 
@@ -198,7 +198,7 @@ public final class QENHostPlugin {
             offers.clear();
             captchas.clear();
             history.clear();
-            balance = 350;
+            balance = 420;
             adsWatched = 0;
         }
     }
