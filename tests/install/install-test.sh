@@ -5,7 +5,7 @@
 # .deb holding the same tree with the runtime libraries as dependencies.
 # Usage: install-test.sh BUILD_DIR
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "install-test: $*" >&2; exit 1; }
