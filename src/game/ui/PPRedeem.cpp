@@ -28,6 +28,7 @@ void PPRedeem::InitCtrl() {
     txtCost = FindControl<engine::Text>(root, "bg/imgPPcard/txtCost");
     btnHistory = FindControl<engine::Button>(root, "bg/btnHistory");
     btnRedeem = FindControl<engine::Button>(root, "bg/btnRedeem");
+    btnLocked = FindControl<engine::Button>(root, "bg/btnRedeem/Locked");
     btnClose = FindControl<engine::Button>(root, "bg/btnClose");
     content = FindChildNode(root, "bg/scrList/Viewport/Content");
 }
@@ -56,7 +57,9 @@ void PPRedeem::Show() {
            GradeMgr::Instance().GetGradeById(task.countryId));
     AddRow("Character collection amount", task.policeSkinNum, SkinMgr::Instance().SkinAccuCount());
     AddRow("Using buff amount", task.randomBuffTimes, DataMgr::Instance().RandbuffUseTimes());
-    if (btnRedeem != nullptr) btnRedeem->SetInteractable(RedeemService::CanRedeem(task));
+    const bool canRedeem = RedeemService::CanRedeem(task);
+    if (btnRedeem != nullptr) btnRedeem->SetInteractable(canRedeem);
+    if (btnLocked != nullptr) btnLocked->GetNode().SetActive(!canRedeem);
 }
 
 void PPRedeem::AddRow(const std::string& description, int target, int progress) {
@@ -83,10 +86,13 @@ void PPRedeem::OnPreOpen() {
             [this] { WindowMgr::Instance().OpenWindow<PPConfirm>(Payload{task.taskId}); }, this);
     }
     if (btnClose != nullptr) btnClose->OnClick().AddListener([this] { CloseWindow(); }, this);
+    if (btnLocked != nullptr)
+        btnLocked->OnClick().AddListener([] { WindowMgr::Instance().ShowFloatTip(std::string(NOT_YET_TIP)); },
+                                         this);
 }
 
 void PPRedeem::OnPreClose() {
-    for (engine::Button* button : {btnHistory, btnRedeem, btnClose})
+    for (engine::Button* button : {btnHistory, btnRedeem, btnClose, btnLocked})
         if (button != nullptr) button->OnClick().RemoveListeners(this);
 }
 

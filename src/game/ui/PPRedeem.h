@@ -32,8 +32,12 @@ class PPRedeem : public BaseWindowWrapper<PPRedeem> {
     engine::Text* txtCost = nullptr;       // "bg/imgPPcard/txtCost"
     engine::Button* btnHistory = nullptr;  // "bg/btnHistory"
     engine::Button* btnRedeem = nullptr;   // "bg/btnRedeem"
-    engine::Button* btnClose = nullptr;    // "bg/btnClose"
-    engine::Node* content = nullptr;       // "bg/scrList/Viewport/Content"
+    // "bg/btnRedeem/Locked": over the redeem button while it is not usable, so that a press on it
+    // says what is missing instead of doing nothing.
+    engine::Button* btnLocked = nullptr;
+    static constexpr std::string_view NOT_YET_TIP = "Reach every goal in red to redeem this card.";
+    engine::Button* btnClose = nullptr;  // "bg/btnClose"
+    engine::Node* content = nullptr;     // "bg/scrList/Viewport/Content"
 
     // A window destroyed while open (the scene cleared) takes its bus handlers with it.
     ~PPRedeem() override;

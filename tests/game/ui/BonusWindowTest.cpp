@@ -18,6 +18,7 @@
 #include "game/ui/BonusWindow.h"
 #include "game/window/Loading.h"
 #include "game/ui/RewardCollect.h"
+#include "game/window/FloatTip.h"
 
 class BonusWindowTest : public PanelsFixture {
   protected:
@@ -150,6 +151,9 @@ TEST_F(BonusWindowTest, TheRewardOfferPlaysItsAdvertisementAndRefreshesTheUserOn
     offer.btnCollect->Press();
     EXPECT_FALSE(windows.IsOpen("RewardCollect"));
     EXPECT_EQ(adsShown, (std::vector<std::string>{"ad-7"}));
+    // The player hears that the unwatched advertisement paid nothing.
+    ASSERT_TRUE(windows.IsOpen("FloatTip"));
+    EXPECT_EQ(FloatTip::Instance()->txtTip->GetText(), RewardCollect::NOT_WATCHED_TIP);
     EXPECT_EQ(userInfoUpdates, 0);
     EXPECT_EQ(Count(SendType::UpdateExchangeView), 0);
 

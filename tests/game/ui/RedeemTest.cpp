@@ -127,6 +127,7 @@ class RedeemTest : public WindowFixture {
         Script(UserJson(900, 3), {TaskJson("giftA", 500, 500, 3)});
         windows.OpenWindow<PPExchange>();
         Rows(PPExchange::Instance()->content).at(0)->GetComponent<engine::Button>()->Press();
+        EXPECT_FALSE(PPRedeem::Instance()->btnLocked->GetNode().ActiveInHierarchy());
         PPRedeem::Instance()->btnRedeem->Press();
         PPConfirm* confirm = PPConfirm::Instance();
         EXPECT_TRUE(Open("PPConfirm"));
@@ -256,6 +257,11 @@ TEST_F(RedeemTest, TheDetailShowsSixConditionsRedOrangeWhereShort) {
         EXPECT_EQ(color == PPRedeem::SHORT_COLOR, expected[i].shortOf);
     }
     EXPECT_FALSE(detail->btnRedeem->Interactable());
+    // A press on the unusable button says why nothing happens.
+    ASSERT_TRUE(detail->btnLocked->GetNode().ActiveInHierarchy());
+    detail->btnLocked->Press();
+    EXPECT_EQ(Tip(), PPRedeem::NOT_YET_TIP);
+    EXPECT_FALSE(Open("PPConfirm"));
 
     // An UpdateTasks while open closes the detail.
     Send::SendMsg(SendType::UpdateTasks);
