@@ -37,7 +37,7 @@ bool BootGame(const GameBootOptions& options) {
     EnsureKivaSDK();
     if (options.gm) {
         if (Launch* launch = engine::CurrentScene().FindComponent<Launch>()) {
-            launch->GM = true;
+            launch->SetGM(true);
         } else {
             engine::log::Warning("BootGame: --gm without a Launch in scene " + options.scene);
         }

@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/core/CoDelegator.h"
+#include "game/core/DebugMode.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/SettingsMgr.h"
 #include "game/core/SoundMgr.h"
@@ -100,8 +101,18 @@ void Launch::Load(Launch& launch, const engine::Fields& fields) {
     fields.Read("GM", launch.GM);
 }
 
+void Launch::SetGM(bool on) {
+    GM = on;
+    DebugMode::SetGM(on);
+}
+
+void Launch::OnDestroyed() {
+    DebugMode::SetGM(false);
+}
+
 void Launch::OnAwake() {
     engine::log::Info("Launch Awake: game start-up");
+    DebugMode::SetGM(GM);
     EnsureOnLaunchNode<CoDelegator>();
     EnsureOnLaunchNode<SoundMgr>();
     if (!GetNode().GetComponent<ProgressLog>()) GetNode().AddComponent<ProgressLog>();

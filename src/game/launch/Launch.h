@@ -1,9 +1,9 @@
 #pragma once
 // The entry component: the one node of the scene that brings the game up. When created it logs the
 // start-up, makes sure its node carries the task runner (CoDelegator), the sound manager and the
-// progress log, and keeps the node across scene loads. On its first frame it starts InitClient: the loading state,
-// the reference tables (awaited), then InitLogic, which initialises every manager in one fixed
-// order, ending in the main state; then the background music starts.
+// progress log, and keeps the node across scene loads. On its first frame it starts InitClient: the loading
+// state, the reference tables (awaited), then InitLogic, which initialises every manager in one fixed order,
+// ending in the main state; then the background music starts.
 
 #include <string>
 #include <string_view>
@@ -20,6 +20,9 @@ class Launch : public SingletonMonoBehavior<Launch> {
     std::string mainBgMusic;  // music started once start-up is complete; empty: none
     bool GM = false;          // shows the test button of the main window and the debug console
 
+    // Sets GM and the flag the windows read (DebugMode), which follows this component's lifetime.
+    void SetGM(bool on);
+
     static void Load(Launch& launch, const engine::Fields& fields);
 
     // The managers' Init calls in their binding order (see Launch.cpp). A step that throws is
@@ -29,6 +32,7 @@ class Launch : public SingletonMonoBehavior<Launch> {
   protected:
     void OnAwake() override;
     void Start() override;
+    void OnDestroyed() override;
 
   private:
     engine::Task InitClient();

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UITweens.h"
+#include "game/core/DebugMode.h"
 #include "game/core/LocalSave.h"
 #include "game/core/Send.h"
 #include "game/core/SoundMgr.h"
@@ -29,7 +30,6 @@
 #include "game/economy/OrnamentMgr.h"
 #include "game/economy/RewardServiceHook.h"
 #include "game/economy/SkinMgr.h"
-#include "game/launch/Launch.h"
 #include "game/sim/TutorialType.h"
 #include "game/ui/BonusItemProxy.h"
 #include "game/ui/BottomPanelProxy.h"
@@ -128,8 +128,7 @@ void MainWindow::SetIsFirstGame(bool value) {
 }
 
 bool MainWindow::GMFlag() {
-    const Launch* launch = Launch::InstanceOrNull();
-    return launch != nullptr && launch->GM;
+    return DebugMode::GM();
 }
 
 // --- build ---------------------------------------------------------------------------------------

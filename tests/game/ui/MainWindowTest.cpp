@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, TestPanelButtonAndConsoleFollowTheStartUpFlag) {
     engine::Node* launchNode = engine::CurrentScene().CreateNode("Launch");
     Launch* launch = launchNode->AddComponent<Launch>();
     launch->SetEnabled(false);  // its start-up must not run here
-    launch->GM = true;
+    launch->SetGM(true);
 
     MainWindow& main = OpenMain();
     ASSERT_NE(main.btnGM, nullptr);
