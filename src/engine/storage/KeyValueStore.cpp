@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <system_error>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -85,6 +87,52 @@ bool LooksLikeDatabase(const std::string& path) {
     char header[16];
     in.read(header, sizeof header);
     return in.gcount() == 0 || std::string_view(header, static_cast<std::size_t>(in.gcount())) == kHeader;
+}
+
+// Flushes a file or folder to the disk; a rename is only durable once its folder is flushed too.
+void SyncToDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string FolderOf(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+// The single result of `sql` on `db` as text; false when it yields no row.
+bool QueryText(sqlite3* db, const char* sql, std::string& text) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        text = value ? value : "";
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_ROW;
+}
+
+// When the backup at `file` is a whole, undamaged save of ours: the wall time it was made at.
+std::optional<double> SoundBackupTakenMs(const std::string& file) {
+    if (!fs::is_regular_file(file) || !LooksLikeDatabase(file)) return std::nullopt;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return std::nullopt;
+    }
+    std::optional<double> taken;
+    std::string applicationId, check, keys, stamp;
+    if (QueryText(db, "PRAGMA application_id", applicationId) &&
+        applicationId == std::to_string(kApplicationId) && QueryText(db, "PRAGMA integrity_check", check) &&
+        check == "ok" && QueryText(db, "SELECT count(*) FROM kv", keys) &&
+        QueryText(db, "SELECT taken_ms FROM backup_info WHERE id = 1", stamp)) {
+        taken = std::strtod(stamp.c_str(), nullptr);
+    }
+    sqlite3_close(db);
+    return taken;
 }
 
 }  // namespace
@@ -266,8 +314,27 @@ bool KeyValueStore::Open(const std::string& path) {
                            ") nor moved aside; it is left untouched and progress is kept in memory only");
             return false;
         }
+        std::optional<Restored> restored = RestoreNewestBackup(path);
+        std::string restoredReason;
+        if (restored && OpenDatabase(path, restoredReason) == OpenResult::Ok) {
+            // The backup's own record of when it was made has no place in the live save.
+            sqlite3_exec(m_db, "DROP TABLE IF EXISTS backup_info", nullptr, nullptr, nullptr);
+            const double ageSeconds =
+                std::max(0.0, (GameClock().WallMilliseconds() - restored->takenWallMs) / 1000.0);
+            log::Error(kChannel, "save file " + path + " cannot be opened (" + reason + "); kept as " +
+                                     aside + ", restored the backup " + restored->backup + " made " +
+                                     std::to_string(static_cast<long long>(ageSeconds)) + " s ago");
+            m_restored = std::move(restored);
+            m_path = path;
+            return true;
+        }
+        if (restored) {
+            // Sound when checked yet not openable: the copy goes (the backup stays) and a fresh save starts.
+            fs::remove(path);
+            restored.reset();
+        }
         log::Error(kChannel, "save file " + path + " cannot be opened (" + reason + "); kept as " + aside +
-                                 ", starting a fresh save");
+                                 ", no sound backup, starting a fresh save");
         result = OpenDatabase(path, reason);
     }
     if (result != OpenResult::Ok) {
@@ -282,6 +349,7 @@ bool KeyValueStore::Open(const std::string& path) {
 
 void KeyValueStore::OpenInMemory() {
     Close();
+    m_restored.reset();
     m_dirty.clear();
     m_values.clear();
     m_deleteAllPending = false;
@@ -444,6 +512,88 @@ void KeyValueStore::CloseDatabase() {
     }
     if (m_db) sqlite3_close(m_db);
     m_db = nullptr;
+}
+
+// ---- Backups ----
+
+std::string KeyValueStore::BackupPath(const std::string& path, int n) {
+    return path + ".backup-" + std::to_string(n);
+}
+
+bool KeyValueStore::Backup() {
+    if (!m_db) return false;
+    Commit();
+    const std::string temp = m_path + ".backup-new";
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    fs::remove(temp + "-journal", ignored);
+
+    std::string error;
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", m_db, "main");
+        if (backup) {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        } else {
+            rc = sqlite3_errcode(copy);
+        }
+    }
+    // A rollback journal keeps the copy one file, and the copy records when it was made.
+    if (rc == SQLITE_OK) {
+        const std::string sql =
+            "PRAGMA journal_mode=DELETE; BEGIN; CREATE TABLE IF NOT EXISTS backup_info(id INTEGER PRIMARY "
+            "KEY "
+            "CHECK(id = 1), taken_ms INTEGER NOT NULL); INSERT OR REPLACE INTO backup_info VALUES(1, " +
+            std::to_string(static_cast<long long>(GameClock().WallMilliseconds())) + "); COMMIT;";
+        rc = sqlite3_exec(copy, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) error = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+    sqlite3_close(copy);
+    if (rc == SQLITE_OK) SyncToDisk(temp);
+
+    std::error_code ec;
+    if (rc == SQLITE_OK) {
+        for (int n = BACKUPS_KEPT; n > 1 && !ec; --n) {
+            if (Exists(BackupPath(m_path, n - 1)))
+                fs::rename(BackupPath(m_path, n - 1), BackupPath(m_path, n), ec);
+        }
+        if (!ec) fs::rename(temp, BackupPath(m_path, 1), ec);
+        if (ec) error = ec.message();
+    }
+    if (rc != SQLITE_OK || ec) {
+        fs::remove(temp, ignored);
+        log::Warning(kChannel, "could not back up the save " + m_path + " (" + error + ")");
+        return false;
+    }
+    SyncToDisk(FolderOf(m_path));
+    log::Info(kChannel, "backed up the save to " + BackupPath(m_path, 1));
+    return true;
+}
+
+std::optional<KeyValueStore::Restored> KeyValueStore::RestoreNewestBackup(const std::string& path) {
+    for (int n = 1; n <= BACKUPS_KEPT; ++n) {
+        const std::string backup = BackupPath(path, n);
+        const std::optional<double> taken = SoundBackupTakenMs(backup);
+        if (!taken) continue;
+        // Copied under a temporary name and renamed, so the save's place never holds half a copy.
+        const std::string temp = path + ".restoring";
+        std::error_code ec;
+        fs::copy_file(backup, temp, fs::copy_options::overwrite_existing, ec);
+        if (!ec) {
+            SyncToDisk(temp);
+            fs::rename(temp, path, ec);
+        }
+        if (ec) {
+            fs::remove(temp, ec);
+            continue;
+        }
+        SyncToDisk(FolderOf(path));
+        return Restored{backup, *taken};
+    }
+    return std::nullopt;
 }
 
 // ---- The process's store ----

@@ -4,11 +4,14 @@
 // and mark the key dirty; Commit() (end of every frame, and on Close) writes the dirty keys in one
 // transaction, so a crash loses at most the frame in progress and a key set many times in a frame is
 // written once. A save that cannot be opened is renamed aside and never overwritten; a disk that fails
-// mid-run is logged and the game goes on with the in-memory values. Game thread only.
+// mid-run is logged and the game goes on with the in-memory values. Backups are whole copies made with
+// SQLite's online backup API beside the save; an unopenable save is replaced by the newest sound one.
+// Game thread only.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,12 +29,31 @@ class KeyValueStore {
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
+    // Backups kept beside the save: "<path>.backup-1" (newest) to "<path>.backup-3".
+    static constexpr int BACKUPS_KEPT = 3;
+    static std::string BackupPath(const std::string& path, int n);
+
+    // What an Open put in place of a save it could not open.
+    struct Restored {
+        std::string backup;      // the backup file copied into the save's place
+        double takenWallMs = 0;  // wall clock when that backup was made
+    };
+
     // Closes the current backing (committing it), then loads the file at `path`, creating its folders
     // and a fresh database as needed. A file that is not a save of ours (garbage, a damaged or a foreign
-    // database) is renamed to "<path>.broken-<UTC yyyymmdd-hhmmss>" (with its -wal/-shm files) and an
-    // error is logged; a fresh save takes its place. Returns false only when not even a fresh save can
-    // be made; the store then works in memory only.
+    // database) is renamed to "<path>.broken-<UTC yyyymmdd-hhmmss>" (with its -wal/-shm files); the
+    // newest sound backup takes its place, or a fresh save when none is sound; one error line says
+    // which. Returns false only when not even a fresh save can be made; the store then works in memory
+    // only.
     bool Open(const std::string& path);
+    // Set when the last Open restored a backup; cleared by the next Open.
+    const std::optional<Restored>& RestoredBackup() const { return m_restored; }
+
+    // Commits, then copies the save with SQLite's online backup API into "<path>.backup-1", shifting
+    // the older backups down (the oldest goes). The copy is made whole under a temporary name and
+    // renamed into place, so a process killed mid-copy leaves every earlier backup as it was. False,
+    // with a warning logged, when the store is memory-only or the copy failed.
+    bool Backup();
     // Closes the current backing and starts empty with no disk at all (tests, headless runs).
     void OpenInMemory();
 
@@ -90,6 +112,8 @@ class KeyValueStore {
     bool Load(std::string& reason);
     void CloseDatabase();
     bool WriteDirty(std::string& error);
+    // Copies the newest sound backup of `path` to `path` (absent at the call); empty when none is.
+    std::optional<Restored> RestoreNewestBackup(const std::string& path);
 
     Map m_values;
     std::vector<Map::value_type*> m_dirty;  // node pointers stay valid across rehashing
@@ -97,6 +121,7 @@ class KeyValueStore {
     bool m_failing = false;                 // the last commit failed and was logged
 
     std::string m_path;
+    std::optional<Restored> m_restored;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
