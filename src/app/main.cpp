@@ -15,10 +15,11 @@
 
 #include "EngineServices.h"
 #include "app/BootCheck.h"
-#include "app/reward/RewardPluginChoice.h"
 #include "app/ProgressBar.h"
+#include "app/SaveRecovery.h"
 #include "app/ScriptGame.h"
 #include "app/Simulator.h"
+#include "app/reward/RewardPluginChoice.h"
 #include "app/script/ScriptPlayer.h"
 #include "engine/app/App.h"
 #include "engine/bridge/NativeBridge.h"
@@ -90,11 +91,14 @@ int Fail(const std::string& why) {
 // Everything a launch of the app brings up, in order: save, log, reward plug-in stand-in,
 // platform, engine services, game scene. Empty when it started, else why it could not.
 std::string Boot(const RunSettings& settings, bool first) {
+    // The log first, so that what opening the save found (a broken save, a restored backup) is in it.
+    const auto folder = std::filesystem::path(settings.savePath).parent_path();
+    std::error_code ignored;  // the save's open says why when the folder cannot be made
+    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+    engine::log::SetFile((folder / "cellblock.log").string());
     engine::Store().Open(settings.savePath);
-    const auto logPath = std::filesystem::path(settings.savePath).parent_path() / "cellblock.log";
-    engine::log::SetFile(logPath.string());
-    engine::log::Info("app", "cellblock starting, save " + settings.savePath + ", game data " +
-                                 engine::res::AssetRoot());
+    engine::log::Info(
+        "app", "cellblock starting, save " + settings.savePath + ", game data " + engine::res::AssetRoot());
 
     // The reward plug-in (the desktop stand-in, or a Java class in an embedded JVM), reached only
     // through the native bridge.
@@ -279,6 +283,7 @@ int main(int argc, char** argv) {
             Shutdown();
             return Fail(problem);
         }
+        app::InstallSaveRecovery(app);
         if (player) player->Install(app);
         if (simulator) simulator->Install(app);
         if (first && dragUp) ScriptUpwardDrag(app);
@@ -295,6 +300,7 @@ int main(int argc, char** argv) {
             });
         }
         app.Run(options);
+        if (player) player->GameEnded();
         const bool restarting = player && player->GetState() == app::script::ScriptPlayer::State::Restarting;
         if (!restarting && !settings.screenshot.empty() &&
             !engine::GetRenderer().SaveScreenshot(settings.screenshot)) {
