@@ -20,7 +20,7 @@ enum class SendType : std::int32_t {
     RoleChange = 8,          // never sent
     SignDayChange = 9,       // [int sign-in day count]
     TryUnLockItem = 10,      // [int item id]
-    UnLockItemSuccess = 11,  // [ShopItemState]
+    UnLockItemSuccess = 11,  // [int item id, ShopItemState]
     UseItemChange = 12,      // [int item id]
     TaskComplete = 13,       // [int task id]
     TaskValueChange = 14,    // [TaskType] from ScoreMgr and SignMgr; none from TaskMgr
