@@ -1,6 +1,7 @@
 #include "game/launch/Launch.h"
 
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -25,6 +26,10 @@
 #include "game/launch/BattleMgr.h"
 #include "game/launch/GameStateMgr.h"
 #include "game/launch/ProgressLog.h"
+#include "game/launch/ScoreMgr.h"
+#include "game/launch/ShopMgr.h"
+#include "game/launch/SignMgr.h"
+#include "game/launch/TaskMgr.h"
 #include "game/sim/GateMgr.h"
 #include "game/sim/PoliceMgr.h"
 #include "game/sim/PrisonMgr.h"
@@ -50,8 +55,6 @@ namespace {
 //   11 TaskMgr.Init                     24  RateMgr.Init
 //   12 SignMgr.Init                     25  GameStateMgr.SwitchState(Main)
 //   13 SettingsMgr.Init
-//
-// Steps 9-12 are not in kInitSteps yet: their managers are not built.
 struct InitStep {
     int number;
     const char* name;
@@ -67,6 +70,10 @@ constexpr InitStep kInitSteps[] = {
     {6, "SceneMgr.Init", [] { SceneMgr::Instance().Init(); }},
     {7, "DataMgr.InitDataInfoList", [] { DataMgr::Instance().InitDataInfoList(); }},
     {8, "BattleMgr.Init", [] { BattleMgr::Instance().Init(); }},
+    {9, "ScoreMgr.Init", [] { ScoreMgr::Instance().Init(); }},
+    {10, "ShopMgr.Init", [] { ShopMgr::Instance().Init(); }},
+    {11, "TaskMgr.Init", [] { TaskMgr::Instance().Init(); }},
+    {12, "SignMgr.Init", [] { SignMgr::Instance().Init(); }},
     {13, "SettingsMgr.Init", [] { SettingsMgr::Instance().Init(); }},
     {14, "PoliceMgr.Init", [] { PoliceMgr::Instance().Init(); }},
     {15, "ThiefMgr.Init", [] { ThiefMgr::Instance().Init(); }},
@@ -93,6 +100,8 @@ constexpr bool StepsInOrder() {
     return true;
 }
 static_assert(StepsInOrder(), "kInitSteps must follow the numbered start-up order");
+static_assert(std::size(kInitSteps) == 25 && kInitSteps[24].number == 25,
+              "kInitSteps holds every start-up step");
 
 }  // namespace
 
@@ -152,7 +161,18 @@ engine::Task Launch::InitClient() {
 }
 
 void Launch::InitLogic() {
+    RunSteps(std::numeric_limits<int>::max());
+    m_launched = true;
+}
+
+void Launch::Relaunch() {
+    engine::log::Info("Launch Relaunch: the managers start again over the loaded scene");
+    RunSteps(kInitSteps[std::size(kInitSteps) - 1].number);
+}
+
+void Launch::RunSteps(int endBefore) {
     for (const InitStep& step : kInitSteps) {
+        if (step.number >= endBefore) break;
         engine::log::Info(std::string("InitLogic ") + std::to_string(step.number) + " " + step.name);
         try {
             step.run();

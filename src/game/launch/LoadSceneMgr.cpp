@@ -1,11 +1,14 @@
 #include "game/launch/LoadSceneMgr.h"
 
+#include <utility>
+
 #include "engine/log/Log.h"
 #include "engine/scene/Template.h"
 #include "game/core/CoDelegator.h"
 #include "game/core/LocalAssetMgr.h"
 #include "game/core/Send.h"
 #include "game/launch/GameStateMgr.h"
+#include "game/launch/Launch.h"
 
 void LoadSceneMgr::LoadScene(std::string_view sceneName, GameState nextState, bool syn) {
     GameStateMgr::Instance().SwitchState(GameState::Loading);
@@ -18,6 +21,13 @@ void LoadSceneMgr::LoadScene(std::string_view sceneName, GameState nextState, bo
 
 void LoadSceneMgr::LoadSceneSyn(std::string_view sceneName, GameState nextState) {
     if (!LocalAssetMgr::Instance().Load_Scene(sceneName)) return;
+    CoDelegator::StartTask(Rebuild(nextState), "LoadSceneRebuild");
+}
+
+engine::Task LoadSceneMgr::Rebuild(GameState nextState) {
+    co_await engine::NextFrame{};
+    Launch* launch = Launch::InstanceOrNull();
+    if (launch != nullptr && launch->IsLaunched()) launch->Relaunch();
     GameStateMgr::Instance().SwitchState(nextState);
 }
 
@@ -38,5 +48,6 @@ engine::Task LoadSceneMgr::LoadSceneAsyn(std::string sceneName, GameState nextSt
             progress = 1.0f;
         }
     }
-    GameStateMgr::Instance().SwitchState(nextState);
+    engine::Task rebuild = Rebuild(nextState);
+    co_await std::move(rebuild);
 }

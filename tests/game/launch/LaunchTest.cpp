@@ -8,15 +8,27 @@
 #include <vector>
 
 #include "../core/CoreFixture.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/camera/Camera.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/pick/Raycast.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/scene/Node.h"
+#include "engine/tween/Tweens.h"
 #include "game/core/CoDelegator.h"
 #include "game/core/EngineExt.h"
 #include "game/core/Send.h"
 #include "game/core/SoundMgr.h"
+#include "game/economy/CurrencyMgr.h"
 #include "game/launch/Boot.h"
 #include "game/launch/GameStateMgr.h"
 #include "game/launch/Launch.h"
 #include "game/launch/LoadSceneMgr.h"
+#include "game/launch/ShopMgr.h"
+#include "game/launch/SignMgr.h"
+#include "game/launch/TaskMgr.h"
+#include "game/sim/PoliceMgr.h"
+#include "game/sim/SceneMgr.h"
 
 namespace {
 
@@ -46,6 +58,15 @@ TEST_F(LaunchTest, StartUpRunsInItsFixedOrder) {
     const int tablesEnd = At("RefDataMgr Init End!!!");
     const int firstInit = At("InitLogic 1 TimeMgr.Init");
     const int pool = At("InitLogic 2 ObjectPool.Init");
+    // Every numbered step runs, once, in its place.
+    int previous = firstInit;
+    for (const char* step : {"3 CurrencyMgr", "8 BattleMgr", "9 ScoreMgr", "10 ShopMgr", "11 TaskMgr",
+                             "12 SignMgr", "13 SettingsMgr", "21 OfflineMgr"}) {
+        const int at = At(std::string("InitLogic ") + step + ".Init");
+        EXPECT_GT(at, previous) << step;
+        previous = at;
+    }
+    EXPECT_EQ(m_log.Count("InitLogic "), 25);
     const int sound = At("InitLogic 22 SoundMgr.Init");
     const int vibrate = At("InitLogic 23 VibrateMgr.Init");
     const int main = At("OpenWindow MainWindow");
@@ -65,6 +86,11 @@ TEST_F(LaunchTest, StartUpRunsInItsFixedOrder) {
     }
     EXPECT_EQ(engine::GetAudio().PlayCount("bgm"), 1);
     EXPECT_EQ(engine::Runner().Counts().running, 0);
+    // The template managers read the shipped shop, task and sign tables.
+    EXPECT_EQ(ShopMgr::Instance().Items().size(), RefShop::cacheMap.size());
+    EXPECT_EQ(TaskMgr::Instance().Tasks().size(), RefTask::cacheMap.size());
+    EXPECT_EQ(SignMgr::Instance().Days().size(), RefSign::cacheMap.size());
+    EXPECT_FALSE(RefShop::cacheMap.empty() || RefTask::cacheMap.empty() || RefSign::cacheMap.empty());
 }
 
 TEST_F(LaunchTest, TheLaunchNodeCarriesTheRunnerAndTheSoundAndIsKeptOnLoad) {
@@ -197,6 +223,76 @@ TEST_F(LaunchTest, TheSceneSwitcherKeepsTheLaunchNodeAndReportsProgress) {
     EXPECT_TRUE(m_log.Contains(engine::LogLevel::Warning, "Load_Scene : NoSuchScene"));
     EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Loading);
     EXPECT_EQ(engine::CurrentScene().Find("Scene"), newScene);  // the loaded scene stays
+}
+
+// Loads a scene from inside a frame's Update, as a game button would.
+class LoadSceneFromUpdate : public engine::Component {
+  public:
+    void Update() override {
+        if (m_done) return;
+        m_done = true;
+        LoadSceneMgr::Instance().LoadScene("Main", GameState::Main, true);
+    }
+
+  private:
+    bool m_done = false;
+};
+
+TEST_F(LaunchTest, AReloadBringsTheGameUpAgainOverTheNewSceneFromTheSave) {
+    for (const bool fromUpdate : {true, false}) {
+        SCOPED_TRACE(fromUpdate ? "synchronous, from an Update" : "asynchronous");
+        Reset();
+        // The world moves: navigation, animation, picking and tweens.
+        engine::RegisterCameraComponents();
+        engine::RegisterPickComponents();
+        engine::RegisterAnimComponents();
+        engine::RegisterNavComponents();
+        engine::RegisterRenderComponents();
+        engine::GetApp().ClearStages();
+        engine::GetApp().AddStage(engine::FrameStage::Tweens, [] { engine::Tweens().Update(); });
+        engine::Tweens().Clear();
+        GameStateMgr::Instance().curState = GameState::None;
+        ASSERT_TRUE(EngineExt::InstantiateScene("Main"));
+        Frames(10);
+        Advance(120);
+        const std::string goldBefore = CurrencyMgr::Instance().GetGold(0).ToString();
+        ASSERT_NE(goldBefore, BigNumber().ToString());  // the officers brought money in
+        engine::Node* launch = engine::CurrentScene().Find("Launch");
+        m_log.Clear();
+        if (fromUpdate) {
+            engine::CurrentScene().CreateNode("Button")->AddComponent<LoadSceneFromUpdate>();
+        } else {
+            LoadSceneMgr::Instance().LoadScene("Main", GameState::Main, false);
+        }
+        Frames(5);
+        EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+        EXPECT_EQ(engine::CurrentScene().Find("Launch"), launch);
+        EXPECT_TRUE(m_log.Contains("has instance destory Launch"));
+        // Every step but the closing state switch runs again, once, after the old scene is gone.
+        EXPECT_EQ(m_log.Count("Launch Relaunch"), 1);
+        EXPECT_EQ(m_log.Count("InitLogic "), 24);
+        EXPECT_EQ(m_log.Count("InitLogic 25"), 0);
+        EXPECT_GT(At("OpenWindow MainWindow"), At("InitLogic 24 RateMgr.Init"));
+        // The managers hold the new scene's nodes and money comes back from the save.
+        engine::Node* scene = engine::CurrentScene().Find("Scene");
+        ASSERT_NE(scene, nullptr);
+        EXPECT_FALSE(scene->IsDestroyed());
+        EXPECT_EQ(SceneMgr::Instance().sceneMgr, scene);
+        ASSERT_NE(PoliceMgr::InstanceOrNull(), nullptr);
+        EXPECT_FALSE(PoliceMgr::InstanceOrNull()->GetNode().IsDestroyed());
+        EXPECT_EQ(CurrencyMgr::Instance().GetGold(0).ToString(), goldBefore);
+        // And the game plays on: officers arrest, money rises, nothing fails.
+        const BigNumber reloaded = CurrencyMgr::Instance().GetGold(0);
+        Advance(120);
+        EXPECT_GT(CurrencyMgr::Instance().GetGold(0), reloaded) << goldBefore;
+        for (const engine::LogLine& line : m_log.Lines()) {
+            // This test registers no reward plug-in, so the bridge's calls fail on their own channel.
+            if (line.channel == "bridge") continue;
+            EXPECT_NE(line.level, engine::LogLevel::Error) << line.channel << ": " << line.text;
+        }
+    }
+    engine::GetApp().ClearStages();
+    engine::Tweens().Clear();
 }
 
 }  // namespace
