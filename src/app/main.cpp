@@ -20,6 +20,7 @@
 #include "app/ScriptGame.h"
 #include "app/Simulator.h"
 #include "app/reward/RewardPluginChoice.h"
+#include "app/save/SaveTransfer.h"
 #include "app/script/ScriptPlayer.h"
 #include "engine/app/App.h"
 #include "engine/bridge/NativeBridge.h"
@@ -172,6 +173,41 @@ void Shutdown() {
     }
 }
 
+// --export-save / --import-save: the save moved out to a JSON document or replaced by one, without
+// starting the game. The log of the store's open goes beside the save as in a game's launch.
+int TransferSave(const std::string& savePath, const std::string& exportFile, const std::string& importFile) {
+    if (!exportFile.empty() && !std::filesystem::is_regular_file(savePath))
+        return Fail("there is no save at " + savePath + " to export");
+    if (std::string problem = app::SavePathProblem(savePath); !problem.empty()) return Fail(problem);
+    engine::log::SetStderrLevel(engine::LogLevel::Warning);
+    const auto folder = std::filesystem::path(savePath).parent_path();
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+    engine::log::SetFile((folder / "cellblock.log").string());
+    engine::KeyValueStore& store = engine::Store();
+    if (!store.Open(savePath)) return Fail("the save " + savePath + " cannot be opened");
+    std::string problem;
+    if (!exportFile.empty()) {
+        problem = app::save::ExportToFile(store, exportFile);
+        if (problem.empty())
+            std::printf("exported %zu keys of %s to %s\n", store.AllEntries().size(), savePath.c_str(),
+                        exportFile.c_str());
+    } else {
+        problem = app::save::ImportFromFile(store, importFile);
+        if (problem.empty())
+            std::printf("imported %zu keys from %s into %s; the save as it was is kept as %s\n",
+                        store.AllEntries().size(), importFile.c_str(), savePath.c_str(),
+                        engine::KeyValueStore::BackupPath(savePath, 1).c_str());
+    }
+    engine::log::Info("app", problem.empty()
+                                 ? "save " + std::string(exportFile.empty() ? "imported from " + importFile
+                                                                            : "exported to " + exportFile)
+                                 : problem);
+    store.Close();
+    engine::log::SetFile("");
+    return problem.empty() ? 0 : Fail(problem);
+}
+
 // The statements of a script file; false with the error printed as FILE:LINE: message.
 bool LoadScript(const std::string& path, std::vector<app::script::Statement>& statements) {
     std::ifstream file(path, std::ios::binary);
@@ -238,7 +274,22 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->needs(simulate);
     simulate->excludes(cli.get_option("--script"));
+    std::string exportFile, importFile;
+    auto* exportSave =
+        cli.add_option("--export-save", exportFile,
+                       "Write every key of the save to this JSON file and exit (the game does not start)");
+    auto* importSave =
+        cli.add_option("--import-save", importFile,
+                       "Replace the save by this JSON file (from --export-save) and exit, after checking "
+                       "every value; a bad file changes nothing");
+    exportSave->excludes(importSave);
+    for (CLI::Option* run : {frames, seconds, simulate, cli.get_option("--script")}) {
+        exportSave->excludes(run);
+        importSave->excludes(run);
+    }
     CLI11_PARSE(cli, argc, argv);
+    if (!exportFile.empty() || !importFile.empty())
+        return TransferSave(settings.savePath, exportFile, importFile);
     std::string pluginProblem;
     const std::optional<app::RewardPluginChoice> pluginChoice =
         app::ParseRewardPluginChoice(rewardPlugin, &pluginProblem);

@@ -514,6 +514,64 @@ void KeyValueStore::CloseDatabase() {
     m_db = nullptr;
 }
 
+// ---- Whole saves ----
+
+KeyValueStore::Entries KeyValueStore::AllEntries() const {
+    Entries entries;
+    for (const auto& [key, entry] : m_values) {
+        if (!entry.present) continue;
+        entries.push_back({key, Value{entry.type, entry.intValue, entry.floatValue, entry.text}});
+    }
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return entries;
+}
+
+bool KeyValueStore::ReplaceAll(const Entries& entries, std::string& error) {
+    Map values;
+    for (const auto& [key, value] : entries) {
+        if (value.type == Type::Float && std::isnan(value.floatValue)) {
+            error = "key " + key + " holds NaN";
+            return false;
+        }
+        Entry entry;
+        entry.type = value.type;
+        entry.intValue = value.type == Type::Int ? value.intValue : 0;
+        entry.floatValue = value.type == Type::Float ? value.floatValue : 0;
+        if (value.type == Type::Text) entry.text = value.text;
+        if (!values.emplace(key, std::move(entry)).second) {
+            error = "key " + key + " given twice";
+            return false;
+        }
+    }
+    // Pending changes first, so that a failure below leaves the save as the game last had it.
+    Commit();
+    if (m_failing) {
+        error = "the save cannot be written";
+        return false;
+    }
+    const Map previous = std::move(m_values);
+    m_values = std::move(values);
+    m_dirty.clear();
+    for (auto& node : m_values) {
+        node.second.dirty = true;
+        m_dirty.push_back(&node);
+    }
+    m_deleteAllPending = true;
+    if (!m_db) {
+        ClearPending();
+        return true;
+    }
+    if (WriteDirty(error)) {
+        ClearPending();
+        return true;
+    }
+    // The transaction was rolled back: the disk holds the previous save, and so does memory again.
+    m_values = previous;
+    m_dirty.clear();
+    m_deleteAllPending = false;
+    return false;
+}
+
 // ---- Backups ----
 
 std::string KeyValueStore::BackupPath(const std::string& path, int n) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -24,6 +25,16 @@ namespace engine {
 
 class KeyValueStore {
   public:
+    enum class Type : uint8_t { Int, Float, Text };
+    // One stored value, for moving a whole save out or in.
+    struct Value {
+        Type type = Type::Int;
+        int intValue = 0;
+        float floatValue = 0;
+        std::string text;
+    };
+    using Entries = std::vector<std::pair<std::string, Value>>;
+
     KeyValueStore() = default;
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -66,6 +77,13 @@ class KeyValueStore {
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
+    // Every key with its value, in key order.
+    Entries AllEntries() const;
+    // Replaces the whole save by `entries` (distinct keys; a NaN float is refused) in one
+    // transaction: afterwards the store holds exactly them, on disk and in memory. On failure
+    // nothing changes and `error` says why.
+    bool ReplaceAll(const Entries& entries, std::string& error);
+
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
@@ -83,7 +101,6 @@ class KeyValueStore {
     std::size_t PendingWrites() const { return m_dirty.size(); }
 
   private:
-    enum class Type : uint8_t { Int, Float, Text };
     // BadFile: the file is not a usable save of ours; Transient: it may be fine but is busy now.
     enum class OpenResult { Ok, BadFile, Transient };
 

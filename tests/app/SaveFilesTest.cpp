@@ -1,0 +1,122 @@
+// The save's files in the real executable: every start backs the save up beside it, a save that
+// cannot be opened comes back from the newest backup with one log line and a floating tip telling
+// the player how old the restored progress is; --export-save and --import-save move a whole save
+// out to JSON and back in.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the game on `dir`'s save with `flags`, its output to NAME.out; the exit code.
+int RunGame(const testing_support::TempDir& dir, const std::string& name, const std::string& flags) {
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy CELLBLOCK_ASSETS=") +
+                                CELLBLOCK_SOURCE_DIR + "/assets " + CELLBLOCK_BINARY + " " + flags +
+                                " --save " + dir.File("save.db") + " >" + dir.File(name + ".out") + " 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the game headless on `dir`'s save playing `script` (written to a file); the exit code.
+int Play(const testing_support::TempDir& dir, const std::string& name, const std::string& script) {
+    const std::string file = dir.File(name + ".play");
+    std::ofstream(file) << script;
+    return RunGame(dir, name, "--headless --script " + file);
+}
+
+std::string ReadText(const std::string& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> LogLines(const testing_support::TempDir& dir, const std::string& level) {
+    std::vector<std::string> lines;
+    std::ifstream log(dir.File("cellblock.log"));
+    for (std::string line; std::getline(log, line);) {
+        if (line.rfind("[" + level + "]", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(SaveBackup, ADamagedSaveComesBackFromTheNewestBackupWithATipOfItsAge) {
+    testing_support::TempDir dir;
+    // Two starts: the second with the clock three hours back, so the newest backup is that old
+    // when the next launch finds the save damaged.
+    ASSERT_EQ(Play(dir, "first",
+                   "until open MainWindow within 20s\n"
+                   "clock -3h\n"
+                   "restart\n"
+                   "until open MainWindow within 20s\n"),
+              0);
+    const std::string save = dir.File("save.db");
+    ASSERT_TRUE(fs::exists(save + ".backup-1"));
+    ASSERT_TRUE(fs::exists(save + ".backup-2"));
+    EXPECT_FALSE(fs::exists(save + ".backup-3"));
+    EXPECT_TRUE(LogLines(dir, "error").empty());
+
+    std::ofstream(save, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+    EXPECT_EQ(Play(dir, "restored",
+                   "until open MainWindow within 20s\n"
+                   "until text Win_FloatTip/bg/txtTip contains \"restored progress from 3 h\" within 5s\n"),
+              0)
+        << ReadText(dir.File("restored.out"));
+    const std::vector<std::string> errors = LogLines(dir, "error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("restored the backup " + save + ".backup-1"), std::string::npos) << errors[0];
+    bool keptAside = false;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+        keptAside |= entry.path().filename().string().rfind("save.db.broken-", 0) == 0;
+    }
+    EXPECT_TRUE(keptAside);
+    // The restored start was backed up in turn: the two earlier backups moved down.
+    EXPECT_TRUE(fs::exists(save + ".backup-3"));
+}
+
+TEST(SaveTransfer, AnExportedSaveImportsBackExactlyAndABadFileChangesNothing) {
+    testing_support::TempDir dir;
+    ASSERT_EQ(Play(dir, "play", "until open MainWindow within 20s\nwait 30s\n"), 0);
+    ASSERT_EQ(RunGame(dir, "export", "--export-save " + dir.File("played.json")), 0)
+        << ReadText(dir.File("export.out"));
+    const std::string played = ReadText(dir.File("played.json"));
+    EXPECT_NE(played.find("\"UnLockMapId0\""), std::string::npos) << played;
+
+    // More play changes the save; the import takes it back to the export, key for key.
+    ASSERT_EQ(Play(dir, "more", "until open MainWindow within 20s\nwait 30s\n"), 0);
+    ASSERT_EQ(RunGame(dir, "exportMore", "--export-save " + dir.File("more.json")), 0);
+    ASSERT_NE(ReadText(dir.File("more.json")), played);
+    ASSERT_EQ(RunGame(dir, "import", "--import-save " + dir.File("played.json")), 0)
+        << ReadText(dir.File("import.out"));
+    ASSERT_EQ(RunGame(dir, "again", "--export-save " + dir.File("again.json")), 0);
+    EXPECT_EQ(ReadText(dir.File("again.json")), played);
+
+    // A file with one value the game cannot have written is refused whole, with the key named.
+    std::string bad = played;
+    const std::string city = "\"UnLockMapId0\": {\n      \"type\": \"int\",\n      \"value\": 3";
+    ASSERT_NE(bad.find(city), std::string::npos) << played;
+    bad.replace(bad.find(city) + city.size() - 1, 1, "7");
+    std::ofstream(dir.File("bad.json")) << bad;
+    EXPECT_EQ(RunGame(dir, "refused", "--import-save " + dir.File("bad.json")), 1);
+    const std::string refused = ReadText(dir.File("refused.out"));
+    EXPECT_NE(refused.find("the save is unchanged"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("key \"UnLockMapId0\": expected an int from 0 to 3, found 7"), std::string::npos)
+        << refused;
+    ASSERT_EQ(RunGame(dir, "after", "--export-save " + dir.File("after.json")), 0);
+    EXPECT_EQ(ReadText(dir.File("after.json")), played);
+
+    // The imported save plays, and nothing in the log says otherwise.
+    EXPECT_EQ(Play(dir, "imported", "until open MainWindow within 20s\nwait 5s\n"), 0);
+    EXPECT_TRUE(LogLines(dir, "error").empty());
+}
