@@ -1,29 +1,50 @@
 #include "game/data/BigNumAnimText.h"
 
+#include "engine/scene/Node.h"
+#include "engine/ui/Text.h"
+
+void BigNumAnimText::Load(BigNumAnimText& text, const engine::Fields& fields) {
+    fields.Read("headStr", text.headStr);
+    fields.Read("showMoneyAddLerpRatio", text.showMoneyAddLerpRatio);
+}
+
 void BigNumAnimText::SetTarget(const BigNumber& target) {
     if (curValue >= target || (target - curValue) <= skipNumLimit || skipAnim) {
         lastValue.SetNumber(target);
         curValue.SetNumber(target);
         targetValue.SetNumber(target);
+        m_target = nullptr;
         skipAnim = false;
         RefreshText();
         return;
     }
     lastValue.SetNumber(curValue);
     targetValue.SetNumber(target);
+    m_target = &target;
 }
 
 void BigNumAnimText::Update() {
-    if (curValue >= targetValue || skipAnim) {
-        curValue.SetNumber(targetValue);
+    const BigNumber& target = Target();
+    if (curValue >= target || skipAnim) {
+        curValue.SetNumber(target);
     } else {
-        curValue = curValue + targetValue * static_cast<double>(showMoneyAddLerpRatio);
-        if (curValue > targetValue) curValue.SetNumber(targetValue);
+        curValue = curValue + target * static_cast<double>(showMoneyAddLerpRatio);
+        if (curValue > target) curValue.SetNumber(target);
     }
     RefreshText();
 }
 
+void BigNumAnimText::OnDisable() {
+    skipAnim = true;
+    if (m_target) targetValue.SetNumber(*m_target);
+    m_target = nullptr;
+}
+
 void BigNumAnimText::RefreshText() {
     m_shown = headStr + curValue.ToString();
-    if (m_sink) m_sink->SetText(m_shown);
+    if (m_sink) {
+        m_sink->SetText(m_shown);
+    } else if (engine::Text* text = GetNode().GetComponent<engine::Text>()) {
+        text->SetText(m_shown);
+    }
 }

@@ -2,12 +2,17 @@
 // A text that shows a BigNumber counting up to its target: each frame the shown value grows by a
 // share of the target (not of the remaining gap), so a count-up lasts at most about 20 frames.
 // Small steps, decreases and the first target after the component was disabled jump at once.
-// The text goes to a TextSink (the UI's Text); without one the component only counts.
+// A target that counts is held by reference: the count reads the caller's number every frame, so
+// it follows the number's later changes without another SetTarget; the number must outlive the
+// component, or the next SetTarget or disable, whichever comes first. The text goes to the sink
+// when one is set, else to the UI Text on the component's node. Templates carry it as
+// "BigNumAnimText" with the fields headStr and showMoneyAddLerpRatio.
 
 #include <string>
 #include <string_view>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
 #include "game/data/BigNumber.h"
 
 // Where a counting text is written.
@@ -35,10 +40,17 @@ class BigNumAnimText : public engine::Component {
 
     BigNumAnimText() = default;
 
+    static constexpr std::string_view kTypeName = "BigNumAnimText";
+    static void Load(BigNumAnimText& text, const engine::Fields& fields);
+
+    // Null: write to the node's UI Text.
     void SetSink(TextSink* sink) { m_sink = sink; }
     void SetHeadStr(std::string_view s) { headStr = std::string(s); }
-    // The target is copied: a later change of the caller's number needs another SetTarget.
+    // A jump copies the target; a count-up holds it (see above). A temporary would dangle.
     void SetTarget(const BigNumber& target);
+    void SetTarget(const BigNumber&& target) = delete;
+    // The target being counted to: the held number or the copy.
+    const BigNumber& Target() const { return m_target ? *m_target : targetValue; }
     // The text last written: headStr + curValue.ToString().
     const std::string& ShownText() const { return m_shown; }
 
@@ -46,11 +58,13 @@ class BigNumAnimText : public engine::Component {
     void Update() override;
 
   protected:
-    void OnDisable() override { skipAnim = true; }
+    // Also lets go of a held target, copying its value.
+    void OnDisable() override;
 
   private:
     void RefreshText();
 
     TextSink* m_sink = nullptr;
+    const BigNumber* m_target = nullptr;  // the caller's number while a count-up holds it
     std::string m_shown;
 };

@@ -11,6 +11,7 @@
 #include "game/core/CSExt.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/EngineExt.h"
+#include "game/data/DataComponents.h"
 #include "game/launch/Launch.h"
 #include "game/sdk/SdkComponents.h"
 #include "game/sim/SimComponents.h"
@@ -18,6 +19,7 @@
 
 void RegisterGameComponents() {
     RegisterCoreComponents();
+    RegisterDataComponents();
     RegisterSimComponents();
     RegisterUIWindows();
     RegisterSdkComponents();

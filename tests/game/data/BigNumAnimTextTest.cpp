@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "UnitTableFixture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIComponents.h"
+#include "game/data/DataComponents.h"
 
 namespace {
 
@@ -30,8 +35,12 @@ class BigNumAnimTextTest : public UnitTableTest {
         scene.FlushDestroyed();
     }
 
+    // A number that lives as long as the test, as a count-up holds its target.
+    const BigNumber& Hold(double value) { return m_numbers.emplace_back(value); }
+
     engine::Scene scene;
     RecordingSink sink;
+    std::deque<BigNumber> m_numbers;
     BigNumAnimText* text = nullptr;
 };
 
@@ -39,12 +48,12 @@ class BigNumAnimTextTest : public UnitTableTest {
 
 TEST_F(BigNumAnimTextTest, FirstTargetJumpsThenCountsUpByAShareOfTheTarget) {
     text->SetHeadStr("$");
-    text->SetTarget(BigNumber(100.0));
+    text->SetTarget(Hold(100.0));
     ASSERT_EQ(sink.texts.size(), 1u);
     EXPECT_EQ(sink.texts.back(), "$100");
     EXPECT_FALSE(text->skipAnim);
 
-    text->SetTarget(BigNumber(1100.0));
+    text->SetTarget(Hold(1100.0));
     EXPECT_EQ(sink.texts.size(), 1u) << "a large step does not jump";
     Frame();
     EXPECT_EQ(sink.texts.back(), "$155");  // 100 + 5% of 1100
@@ -61,22 +70,66 @@ TEST_F(BigNumAnimTextTest, FirstTargetJumpsThenCountsUpByAShareOfTheTarget) {
 }
 
 TEST_F(BigNumAnimTextTest, SmallStepsDecreasesAndDisablingJump) {
-    text->SetTarget(BigNumber(1000.0));
+    text->SetTarget(Hold(1000.0));
     EXPECT_EQ(text->ShownText(), "1,000");
-    text->SetTarget(BigNumber(1003.0));
+    text->SetTarget(Hold(1003.0));
     EXPECT_EQ(text->ShownText(), "1,003") << "a difference of up to 3 jumps";
-    text->SetTarget(BigNumber(1007.0));
+    text->SetTarget(Hold(1007.0));
     EXPECT_EQ(text->ShownText(), "1,003") << "a difference of 4 counts";
-    text->SetTarget(BigNumber(10.0));
+    text->SetTarget(Hold(10.0));
     EXPECT_EQ(text->ShownText(), "10") << "a decrease jumps";
 
-    text->SetTarget(BigNumber(5000.0));
+    text->SetTarget(Hold(5000.0));
     Frame();
     EXPECT_EQ(text->ShownText(), "260");
     text->SetEnabled(false);
     EXPECT_TRUE(text->skipAnim);
     text->SetEnabled(true);
-    text->SetTarget(BigNumber(9e6));
+    text->SetTarget(Hold(9e6));
     EXPECT_EQ(text->ShownText(), "9,000K");
     EXPECT_FALSE(text->skipAnim);
+}
+
+TEST_F(BigNumAnimTextTest, ACountUpFollowsTheHeldNumberUntilDisabled) {
+    BigNumber gold(100.0);
+    text->SetTarget(gold);  // the first target jumps
+    gold.SetNumber(BigNumber(1100.0));
+    text->SetTarget(gold);
+    Frame();
+    EXPECT_EQ(text->ShownText(), "155");
+    gold.SetNumber(BigNumber(2100.0));  // more money arrives while counting
+    Frame();
+    EXPECT_EQ(text->ShownText(), "260") << "5% of the number as it is now";
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_EQ(text->ShownText(), "2,100");
+    gold.SetNumber(BigNumber(3100.0));
+    Frame();
+    EXPECT_EQ(text->ShownText(), "2,255") << "still held: counts on without another SetTarget";
+    text->SetEnabled(false);
+    gold.SetNumber(BigNumber(0.0));  // let go at disable, with the value it had
+    EXPECT_EQ(text->Target().ToString(), "3,100");
+}
+
+TEST_F(BigNumAnimTextTest, ATemplateCarriesItAndItWritesTheNodesUIText) {
+    engine::RegisterUIComponents();
+    RegisterDataComponents();
+    auto tmpl = engine::ParseTemplate(
+        R"({"name": "Gold", "components": [{"type": "Text", "fields": {"text": ""}},
+            {"type": "BigNumAnimText", "fields": {"headStr": "$", "showMoneyAddLerpRatio": 0.5}}]})",
+        "Gold");
+    ASSERT_NE(tmpl, nullptr);
+    engine::Node* node = engine::Instantiate(*tmpl);
+    ASSERT_NE(node, nullptr);
+    auto* counter = node->GetComponent<BigNumAnimText>();
+    auto* label = node->GetComponent<engine::Text>();
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_FLOAT_EQ(counter->showMoneyAddLerpRatio, 0.5f);
+    counter->SetTarget(Hold(10.0));
+    EXPECT_EQ(label->GetText(), "$10");
+    counter->SetTarget(Hold(1000.0));
+    engine::CurrentScene().StartPending();
+    engine::CurrentScene().UpdateAll();
+    EXPECT_EQ(label->GetText(), "$510");
+    engine::CurrentScene().Clear();
 }
