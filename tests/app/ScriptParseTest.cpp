@@ -59,6 +59,9 @@ TEST(ScriptParse, StatementsReadAsWritten) {
     EXPECT_DOUBLE_EQ(Parsed("clock +10s").clockSeconds, 10);
     EXPECT_DOUBLE_EQ(Parsed("clock +1.5d").clockSeconds, 1.5 * 86400);
     EXPECT_EQ(Parsed("screenshot \"shots/a b.png\"").argument, "shots/a b.png");
+    EXPECT_EQ(Parsed("press escape").kind, Kind::Press);
+    EXPECT_EQ(Parsed("press escape").argument, "escape");
+    EXPECT_EQ(Parsed("press back").argument, "back");
     EXPECT_EQ(Parsed("restart").kind, Kind::Restart);
     EXPECT_EQ(Parsed("quit").kind, Kind::Quit);
 }
@@ -89,6 +92,7 @@ TEST(ScriptParse, ConditionsReadAsWritten) {
         {"expect key X != -1", Condition::Kind::Key, false, "X", "", Compare::NotEqual, -1},
         {"expect money 3 > 500", Condition::Kind::Money, false, "3", "", Compare::Greater, 500},
         {"expect log \"InitLogic 25\"", Condition::Kind::Log, false, "InitLogic 25", "", Compare::Equal, 0},
+        {"until exit within 1s", Condition::Kind::Exit, false, "", "", Compare::Equal, 0},
         {"until key Grade0 <= 7 within 30f", Condition::Kind::Key, false, "Grade0", "", Compare::LessEqual,
          7},
     };
@@ -117,8 +121,11 @@ TEST(ScriptParse, MistakesAreExpectedFound) {
     };
     const Case cases[] = {
         {"jump 3",
-         "expected a statement (wait, tap, tap-world, drag, type, until, expect, clock, restart, "
+         "expected a statement (wait, tap, tap-world, drag, type, press, until, expect, clock, restart, "
          "screenshot, quit), found \"jump\""},
+        {"press", "expected press escape or back, found \"press\""},
+        {"press enter", "expected press escape or back, found \"press enter\""},
+        {"until exit now", "expected exit, found \"exit now\""},
         {"wait", "expected wait DURATION (2s, 1m or 30f), found \"wait\""},
         {"wait 2", "expected a duration such as 2s, 1.5m or 30f, found \"2\""},
         {"wait 2x", "expected a duration such as 2s, 1.5m or 30f, found \"2x\""},
@@ -132,10 +139,10 @@ TEST(ScriptParse, MistakesAreExpectedFound) {
         {"drag 1 2 3", "expected drag X1 Y1 X2 Y2 [FRAMES], found \"drag 1 2 3\""},
         {"drag 1 2 3 4 0", "expected a whole number of frames of at least 1, found \"0\""},
         {"type", "expected type TEXT, found the end of the line"},
-        {"expect", "expected a condition (text, shown, open, key, money or log), found nothing"},
-        {"expect not", "expected a condition (text, shown, open, key, money or log), found nothing"},
+        {"expect", "expected a condition (text, shown, open, key, money, log or exit), found nothing"},
+        {"expect not", "expected a condition (text, shown, open, key, money, log or exit), found nothing"},
         {"expect visible A",
-         "expected a condition (text, shown, open, key, money or log), found \"visible\""},
+         "expected a condition (text, shown, open, key, money, log or exit), found \"visible\""},
         {"expect text A = \"x\"", "expected ==, != or contains, found \"=\""},
         {"expect text A ==", "expected text PATH == \"...\" (or != or contains), found \"text A ==\""},
         {"expect key Grade0 => 2", "expected a comparison (== != < <= > >=), found \"=>\""},

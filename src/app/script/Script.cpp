@@ -139,7 +139,7 @@ bool ParseCondition(const std::vector<Word>& words, size_t from, size_t to, Cond
         ++from;
     }
     if (from >= to) {
-        message = "expected a condition (text, shown, open, key, money or log), found nothing";
+        message = "expected a condition (text, shown, open, key, money, log or exit), found nothing";
         return false;
     }
     const Word& head = words[from];
@@ -160,7 +160,12 @@ bool ParseCondition(const std::vector<Word>& words, size_t from, size_t to, Cond
         return false;
     };
     if (head.quoted) {
-        message = "expected a condition (text, shown, open, key, money or log), found " + Shown(head);
+        if (head.text == "exit") {
+            if (!arity(1, "exit")) return false;
+            out.kind = Condition::Kind::Exit;
+            return true;
+        }
+        message = "expected a condition (text, shown, open, key, money, log or exit), found " + Shown(head);
         return false;
     }
     if (head.text == "text") {
@@ -220,7 +225,12 @@ bool ParseCondition(const std::vector<Word>& words, size_t from, size_t to, Cond
         }
         return true;
     }
-    message = "expected a condition (text, shown, open, key, money or log), found " + Shown(head);
+    if (head.text == "exit") {
+        if (!arity(1, "exit")) return false;
+        out.kind = Condition::Kind::Exit;
+        return true;
+    }
+    message = "expected a condition (text, shown, open, key, money, log or exit), found " + Shown(head);
     return false;
 }
 
@@ -345,6 +355,13 @@ LineKind ParseLine(std::string_view line, Statement& out, std::string& message) 
         if (out.argument.empty()) return fail("expected a text to type, found \"\"");
         return LineKind::Statement;
     }
+    if (verb == "press") {
+        if (n != 2 || words[1].quoted || (words[1].text != "escape" && words[1].text != "back"))
+            return fail("expected press escape or back, found \"" + Joined(words, 0, n) + "\"");
+        out.kind = Statement::Kind::Press;
+        out.argument = words[1].text;
+        return LineKind::Statement;
+    }
     if (verb == "until") {
         out.kind = Statement::Kind::Until;
         size_t to = n;
@@ -399,8 +416,8 @@ LineKind ParseLine(std::string_view line, Statement& out, std::string& message) 
     if (verb == "restart") return noArguments(Statement::Kind::Restart);
     if (verb == "quit") return noArguments(Statement::Kind::Quit);
     return fail(
-        "expected a statement (wait, tap, tap-world, drag, type, until, expect, clock, restart, screenshot, "
-        "quit), found " +
+        "expected a statement (wait, tap, tap-world, drag, type, press, until, expect, clock, restart, "
+        "screenshot, quit), found " +
         Shown(head));
 }
 

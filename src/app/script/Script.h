@@ -37,6 +37,7 @@ struct Condition {
         Key,           // key NAME OP NUMBER
         Money,         // money CITY OP NUMBER
         Log,           // log "..."
+        Exit,          // exit: the game ended itself (until exit); never true while it runs
     };
     Kind kind = Kind::Shown;
     bool negated = false;  // "not ..."
@@ -49,10 +50,23 @@ struct Condition {
 };
 
 struct Statement {
-    enum class Kind { Wait, Tap, TapWorld, Drag, Type, Until, Expect, Clock, Restart, Screenshot, Quit };
+    enum class Kind {
+        Wait,
+        Tap,
+        TapWorld,
+        Drag,
+        Type,
+        Press,
+        Until,
+        Expect,
+        Clock,
+        Restart,
+        Screenshot,
+        Quit
+    };
     Kind kind = Kind::Quit;
     int line = 0;             // 1-based line in the file
-    std::string argument;     // tap: node path; type: text; screenshot: file
+    std::string argument;     // tap: node path; type: text; press: key; screenshot: file
     float x1 = 0, y1 = 0;     // tap-world, drag start (pixels, origin top left, y down)
     float x2 = 0, y2 = 0;     // drag end
     long frames = 0;          // drag: frames of movement

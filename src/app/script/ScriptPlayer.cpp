@@ -74,6 +74,30 @@ void FeedButton(bool down, float x, float y) {
     input.Feed(e, input.OutputHeight());
 }
 
+// A key or the mouse's back button pressed and let go within one frame, through the window's path.
+void FeedPress(std::string_view key) {
+    engine::Input& input = engine::GetInput();
+    SDL_Event e{};
+    if (key == "back") {
+        const engine::Vec2 at = input.PointerPosition();
+        e.button.button = SDL_BUTTON_X1;
+        e.button.x = static_cast<int>(at.x);
+        e.button.y = input.OutputHeight() - static_cast<int>(at.y);
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            e.type = type;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            input.Feed(e, input.OutputHeight());
+        }
+        return;
+    }
+    e.key.keysym.sym = SDLK_ESCAPE;
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        input.Feed(e, input.OutputHeight());
+    }
+}
+
 void FeedMotion(float x, float y) {
     engine::Input& input = engine::GetInput();
     SDL_Event e{};
@@ -171,6 +195,24 @@ ScriptPlayer::ScriptPlayer(std::string file, std::vector<Statement> statements, 
 void ScriptPlayer::Install(engine::App& app) {
     app.AddStage(engine::FrameStage::Input, [this] { Step(); });
     app.AddStage(engine::FrameStage::EndOfFrame, [this] { EndOfFrame(); });
+}
+
+void ScriptPlayer::GameEnded() {
+    if (m_state != State::Running) return;
+    const bool awaited = m_index < m_statements.size() &&
+                         m_statements[m_index].kind == Statement::Kind::Until &&
+                         m_statements[m_index].condition.kind == Condition::Kind::Exit &&
+                         !m_statements[m_index].condition.negated;
+    if (!awaited) {
+        Statement at;
+        at.line = CurrentLine();
+        Fail(at, "expected the game running, found it ended by itself");
+        return;
+    }
+    // Awaited: what follows runs in the game started again, as a player opening it again.
+    ++m_index;
+    m_phase = 0;
+    m_state = m_index < m_statements.size() ? State::Restarting : State::Finished;
 }
 
 void ScriptPlayer::Resume() {
@@ -284,6 +326,9 @@ ScriptPlayer::Result ScriptPlayer::Execute(const Statement& statement) {
             return Drag(statement);
         case Kind::Type:
             return Type(statement);
+        case Kind::Press:
+            Press(statement.argument);
+            return Result::NextFrame;
         case Kind::Until: {
             const Verdict verdict = Evaluate(statement.condition);
             if (verdict.holds) return Result::Next;
@@ -317,6 +362,10 @@ ScriptPlayer::Result ScriptPlayer::Execute(const Statement& statement) {
             return Result::Stop;
     }
     return Result::Next;
+}
+
+void ScriptPlayer::Press(const std::string& key) {
+    FeedPress(key);
 }
 
 ScriptPlayer::Result ScriptPlayer::Tap(const Statement& statement) {
@@ -490,6 +539,8 @@ ScriptPlayer::Verdict ScriptPlayer::EvaluatePositive(const Condition& condition)
             return {Holds(*money, condition.compare, condition.number),
                     "money " + condition.subject + " = " + Number(*money)};
         }
+        case Kind::Exit:
+            return {false, "the game still running"};
         case Kind::Log: {
             const bool seen = m_seen.count(condition.subject) > 0;
             return {seen, seen ? "a line containing it" : "no log line containing it"};

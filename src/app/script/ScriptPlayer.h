@@ -54,6 +54,10 @@ class ScriptPlayer {
     void SetDrawLastFrame(bool draw) { m_drawLastFrame = draw; }
 
     State GetState() const { return m_state; }
+    // The frame loop stopped while the script ran: the game ended itself (a quit confirmed). Good
+    // when the script was waiting for it (`until exit`): it finishes, or goes on in the game booted
+    // again (state Restarting); otherwise the line it was on fails.
+    void GameEnded();
     // After the game was booted again for a `restart`: carry on with the next statement.
     void Resume();
     // 1 after a failed line, else 0.
@@ -92,6 +96,7 @@ class ScriptPlayer {
     std::string LostClick(const std::string& path) const;
     Result Drag(const Statement& statement);
     Result Type(const Statement& statement);
+    void Press(const std::string& key);
     Result Wait(const Duration& duration);
     Verdict Evaluate(const Condition& condition) const;
     Verdict EvaluatePositive(const Condition& condition) const;

@@ -8,6 +8,7 @@ void Input::BeginFrame() {
     m_pointer.clear();
     m_keys.clear();
     m_text.clear();
+    m_back = false;
 }
 
 void Input::Feed(const SDL_Event& event, int outputHeight) {
@@ -16,6 +17,7 @@ void Input::Feed(const SDL_Event& event, int outputHeight) {
     };
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_X1) m_back = true;
             if (event.button.button != SDL_BUTTON_LEFT) break;
             m_held = true;
             m_position = flip(event.button.x, event.button.y);
@@ -41,6 +43,9 @@ void Input::Feed(const SDL_Event& event, int outputHeight) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+                m_back = true;
             m_keys.push_back(
                 {event.key.keysym.sym, event.key.keysym.mod, event.type == SDL_KEYDOWN, event.key.windowID});
             break;

@@ -42,6 +42,11 @@ class Input {
     bool PointerHeld() const { return m_held; }
     Vec2 PointerPosition() const { return m_position; }
     bool QuitRequested() const { return m_quit; }
+    // The player asked to go back this frame: Esc, the mouse's back button or a phone's back key
+    // (held keys repeating do not count).
+    bool BackPressed() const { return m_back; }
+    // Something earlier in the frame used the back press (an edited text field let go on Esc).
+    void ConsumeBack() { m_back = false; }
     // The window is minimised (iconified); the frame loop then sleeps until it comes back.
     bool Minimized() const { return m_minimized; }
 
@@ -57,6 +62,7 @@ class Input {
     Vec2 m_position;
     bool m_held = false;
     bool m_quit = false;
+    bool m_back = false;
     bool m_minimized = false;
     int m_width = 540;
     int m_height = 960;

@@ -212,6 +212,8 @@ void InputField::HandleKey(const KeyEvent& key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
         case SDLK_ESCAPE:
+            // Esc lets go of the field and goes no further (it does not close the window too).
+            if (key.key == SDLK_ESCAPE) GetInput().ConsumeBack();
             DeactivateInputField();
             return;
         case SDLK_INSERT:

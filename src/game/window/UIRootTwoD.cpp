@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/window/WindowMgr.h"
 
 UIRootTwoD& UIRootTwoD::Instance() {
     if (s_instance != nullptr) return *s_instance;
@@ -38,6 +40,11 @@ void UIRootTwoD::Awake() {
     modalCanvas = FindOrMakeCanvas(m_modalPath, WindowType::Modal);
     tipCanvas = FindOrMakeCanvas(m_tipPath, WindowType::Tips);
     systemCanvas = FindOrMakeCanvas(m_systemPath, WindowType::System);
+}
+
+void UIRootTwoD::Update() {
+    if (m_duplicate || s_instance != this) return;
+    if (engine::GetInput().BackPressed()) WindowMgr::Instance().Back();
 }
 
 void UIRootTwoD::OnDestroy() {

@@ -39,6 +39,9 @@ class UIRootTwoD : public engine::Component {
 
   protected:
     void Awake() override;
+    // A back press this frame goes to the window manager (the top window closes, or the main
+    // screen asks to quit).
+    void Update() override;
     void OnDestroy() override;
 
   private:

@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Button.h"
 #include "game/core/LocalAssetMgr.h"
 #include "game/window/BaseWindow.h"
 #include "game/window/UIRootTwoD.h"
@@ -120,6 +121,57 @@ void WindowMgr::LoadingCall(LoadingCallFunc callFunc, float maxTime, float delay
                             LoadingTimeoutFunc timeoutCallFunc) {
     // The overlay copies both callables while it opens; the pointers live for this call only.
     OpenWindow<Loading>(Payload{&callFunc, maxTime, delayTime, timeoutCallFunc ? &timeoutCallFunc : nullptr});
+}
+
+namespace {
+
+// The control a player would press to close `window`: its close button, else the full-window close
+// button behind the content, else its ok button; the first one found active in the window's tree.
+engine::Button* CloseControl(BaseWindow& window) {
+    std::vector<engine::Button*> buttons;
+    window.GetNode().GetComponentsInChildren(buttons);
+    for (std::string_view name : {"btnClose", "EmptyClose", "btnOk"}) {
+        for (engine::Button* button : buttons) {
+            if (button->GetNode().Name() == name && button->GetNode().ActiveInHierarchy()) return button;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+WindowMgr::BackAction WindowMgr::Back() {
+    BaseWindow* top = nullptr;
+    std::string topName;
+    for (const std::string& name : openList) {
+        auto it = allList.find(name);
+        if (it == allList.end() || it->second == nullptr || !it->second->hasOpen) continue;
+        if (name == WindowTypeName<Loading>::value || name == WindowTypeName<LoadingWindow>::value) {
+            engine::log::Info("ui", "back ignored while " + name + " is open");
+            return BackAction::Nothing;
+        }
+        if (name == WindowTypeName<FloatTip>::value || name == WindowTypeName<MainWindow>::value) continue;
+        BaseWindow* window = it->second;
+        // Later in the list is later opened: it wins a tie of layers.
+        if (top == nullptr || window->GetWindowInfo().windowType >= top->GetWindowInfo().windowType) {
+            top = window;
+            topName = name;
+        }
+    }
+    if (top != nullptr) {
+        engine::log::Info("ui", "back closes " + topName);
+        if (engine::Button* control = CloseControl(*top)) {
+            // A close button that cannot be pressed now (a request under way) keeps its window.
+            control->Press();
+        } else {
+            top->CloseWindow();
+        }
+        return BackAction::ClosedWindow;
+    }
+    if (!IsOpen(WindowTypeName<MainWindow>::value)) return BackAction::Nothing;
+    engine::log::Info("ui", "back on the main screen asks to quit");
+    OpenWindow<QuitConfirm>();
+    return BackAction::AskedToQuit;
 }
 
 bool WindowMgr::IsOpen(std::string_view name) const {

@@ -64,6 +64,14 @@ class WindowMgr : public Singleton<WindowMgr> {
     void LoadingCall(LoadingCallFunc callFunc, float maxTime = 10, float delayTime = 1,
                      LoadingTimeoutFunc timeoutCallFunc = {});
 
+    // What a back press (Esc, the mouse's back button) did.
+    enum class BackAction { Nothing, ClosedWindow, AskedToQuit };
+    // The player's back press: the top window (highest layer, then the latest opened) is closed as
+    // its own close button closes it, so a window that pays on close still pays; on the main screen
+    // with nothing above it the quit confirmation opens. The floating tip is passed over (it goes by
+    // itself), and nothing happens while the wait overlay guards an operation or during loading.
+    BackAction Back();
+
     bool IsOpen(std::string_view name) const;
     // Names of the open windows, in opening order.
     const std::vector<std::string>& OpenList() const { return openList; }

@@ -17,6 +17,7 @@ class GameOverWindow;
 class Loading;
 class FloatTip;
 class Confirm;
+class QuitConfirm;
 // The game's other windows.
 class BonusWindow;
 class RewardCollect;
@@ -58,6 +59,10 @@ struct WindowTypeName<FloatTip> {
 template <>
 struct WindowTypeName<Confirm> {
     static constexpr std::string_view value = "Confirm";
+};
+template <>
+struct WindowTypeName<QuitConfirm> {
+    static constexpr std::string_view value = "QuitConfirm";
 };
 template <>
 struct WindowTypeName<BonusWindow> {

@@ -134,3 +134,53 @@ TEST_F(WindowedLoopTest, F11SwitchesBetweenTheWindowAndTheWholeScreen) {
     pressF11();
     EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
+
+namespace {
+
+// The back press of a frame: Esc, the mouse's back button or a phone's back key, pressed (not held
+// repeating, not released); other keys and buttons are not a back press, and the next frame starts
+// without it.
+TEST(BackPressTest, EscTheMouseBackButtonAndThePhoneBackKeyAreABackPress) {
+    auto key = [](SDL_Keycode code, Uint32 type, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = code;
+        e.key.repeat = repeat;
+        return e;
+    };
+    auto button = [](Uint8 which, Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = which;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        bool back;
+    };
+    const Case cases[] = {
+        {"Esc down", key(SDLK_ESCAPE, SDL_KEYDOWN, 0), true},
+        {"Esc held (repeat)", key(SDLK_ESCAPE, SDL_KEYDOWN, 1), false},
+        {"Esc up", key(SDLK_ESCAPE, SDL_KEYUP, 0), false},
+        {"phone back key", key(SDLK_AC_BACK, SDL_KEYDOWN, 0), true},
+        {"another key", key(SDLK_BACKSPACE, SDL_KEYDOWN, 0), false},
+        {"mouse back button", button(SDL_BUTTON_X1, SDL_MOUSEBUTTONDOWN), true},
+        {"mouse back button up", button(SDL_BUTTON_X1, SDL_MOUSEBUTTONUP), false},
+        {"mouse forward button", button(SDL_BUTTON_X2, SDL_MOUSEBUTTONDOWN), false},
+        {"left button", button(SDL_BUTTON_LEFT, SDL_MOUSEBUTTONDOWN), false},
+    };
+    engine::Input input;
+    for (const Case& c : cases) {
+        input.BeginFrame();
+        input.Feed(c.event, 960);
+        EXPECT_EQ(input.BackPressed(), c.back) << c.what;
+        input.BeginFrame();
+        EXPECT_FALSE(input.BackPressed()) << c.what << " lasted into the next frame";
+    }
+    input.Feed(key(SDLK_ESCAPE, SDL_KEYDOWN, 0), 960);
+    input.ConsumeBack();
+    EXPECT_FALSE(input.BackPressed()) << "a used back press is still seen";
+}
+
+}  // namespace

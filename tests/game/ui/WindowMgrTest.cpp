@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,11 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/ui/MainWindow.h"
 #include "game/window/Confirm.h"
 #include "game/window/FloatTip.h"
 #include "game/window/Loading.h"
 #include "game/window/LoadingWindow.h"
-#include "game/ui/MainWindow.h"
 #include "game/window/UIRootTwoD.h"
 #include "game/window/WindowMgr.h"
 
@@ -316,6 +317,41 @@ TEST_F(WindowMgrTest, ReopeningDuringTheCloseAnimationKeepsTheWindowShown) {
     EXPECT_EQ(TakeTrace(), (Steps{"ProbeA.InitBtn"}));
     EXPECT_TRUE(probe->GetNode().ActiveSelf());
     EXPECT_FLOAT_EQ(probe->GetNode().LocalScale().x, 1);
+}
+
+// A back press closes the window on top: the highest layer first (the modal message box opened
+// before two normal windows), then the latest opened; the box goes as its ok button closes it. The
+// floating tip is passed over, and with nothing but it left (no main screen) nothing happens.
+TEST_F(WindowMgrTest, BackClosesTheTopWindowByLayerThenByOpeningOrder) {
+    windows.ShowConfirm("a message");
+    windows.OpenWindow<ProbeA>();
+    windows.OpenWindow<ProbeC>();
+    windows.ShowFloatTip("a tip");
+    ASSERT_TRUE(windows.IsOpen("Confirm"));
+    int okClicks = 0;
+    Confirm::Instance()->btnOk->OnClick().AddListener([&] { ++okClicks; }, this);
+
+    EXPECT_EQ(windows.Back(), WindowMgr::BackAction::ClosedWindow);
+    EXPECT_FALSE(windows.IsOpen("Confirm"));
+    EXPECT_EQ(okClicks, 1) << "the box was not closed through its ok button";
+    EXPECT_EQ(windows.OpenList(), (std::vector<std::string>{"ProbeA", "ProbeC", "FloatTip"}));
+    EXPECT_EQ(windows.Back(), WindowMgr::BackAction::ClosedWindow);
+    EXPECT_EQ(windows.OpenList(), (std::vector<std::string>{"ProbeA", "FloatTip"}));
+    EXPECT_EQ(windows.Back(), WindowMgr::BackAction::ClosedWindow);
+    EXPECT_EQ(windows.OpenList(), (std::vector<std::string>{"FloatTip"}));
+    EXPECT_EQ(windows.Back(), WindowMgr::BackAction::Nothing);
+    EXPECT_FALSE(windows.IsOpen("QuitConfirm"));
+    EXPECT_TRUE(windows.IsOpen("FloatTip"));
+}
+
+// While the wait overlay guards an operation, a back press closes nothing under it.
+TEST_F(WindowMgrTest, BackDoesNothingWhileTheWaitOverlayRuns) {
+    windows.OpenWindow<ProbeA>();
+    windows.LoadingCall([](std::shared_ptr<Loading::CallEnt>) {});
+    ASSERT_TRUE(windows.IsOpen("Loading"));
+    EXPECT_EQ(windows.Back(), WindowMgr::BackAction::Nothing);
+    EXPECT_TRUE(windows.IsOpen("ProbeA"));
+    EXPECT_TRUE(windows.IsOpen("Loading"));
 }
 
 }  // namespace
