@@ -13,6 +13,7 @@
 #include "game/window/FloatTip.h"
 #include "game/window/Loading.h"
 #include "game/window/LoadingWindow.h"
+#include "game/window/QuitConfirm.h"
 #include "game/window/UIRootTwoD.h"
 #include "game/window/WindowInfo.h"
 
@@ -23,6 +24,7 @@ static_assert(MainWindow::kTypeName == WindowTypeName<MainWindow>::value);
 static_assert(Loading::kTypeName == WindowTypeName<Loading>::value);
 static_assert(FloatTip::kTypeName == WindowTypeName<FloatTip>::value);
 static_assert(Confirm::kTypeName == WindowTypeName<Confirm>::value);
+static_assert(QuitConfirm::kTypeName == WindowTypeName<QuitConfirm>::value);
 static_assert(SkinWindow::kTypeName == WindowTypeName<SkinWindow>::value);
 
 void RegisterUIWindows() {
@@ -35,6 +37,7 @@ void RegisterUIWindows() {
     registry.Register<Loading>(std::string(Loading::kTypeName));
     registry.Register<FloatTip>(std::string(FloatTip::kTypeName));
     registry.Register<Confirm>(std::string(Confirm::kTypeName));
+    registry.Register<QuitConfirm>(std::string(QuitConfirm::kTypeName));
     registry.Register<SkinWindow>(std::string(SkinWindow::kTypeName));
     RegisterMainScreenWindows();
     RegisterPanelWindows();
