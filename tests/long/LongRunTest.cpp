@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -27,6 +29,7 @@ struct Progress {
 struct RunLog {
     std::map<int, std::vector<Progress>> cities;  // city id -> progress lines in time order
     std::vector<std::string> errors;
+    int backups = 0;  // "backed up the save" lines
 };
 
 RunLog ReadLog(const std::string& path) {
@@ -38,6 +41,7 @@ RunLog ReadLog(const std::string& path) {
     std::smatch m;
     while (std::getline(in, line)) {
         if (line.rfind("[error]", 0) == 0) log.errors.push_back(line);
+        if (line.find("backed up the save") != std::string::npos) ++log.backups;
         if (!std::regex_search(line, m, progress)) continue;
         log.cities[std::stoi(m[1])].push_back(
             {std::stod(m[2]), std::stod(m[3]), std::stol(m[4]), std::stol(m[5])});
@@ -53,25 +57,33 @@ std::string GameBinary() {
 
 std::string Describe(const std::vector<Progress>& lines) {
     std::ostringstream out;
-    for (const Progress& p : lines) out << "  " << p.seconds << " s: money " << p.money << ", hand-ins " << p.handIns << ", works " << p.works << "\n";
+    for (const Progress& p : lines)
+        out << "  " << p.seconds << " s: money " << p.money << ", hand-ins " << p.handIns << ", works "
+            << p.works << "\n";
     return out.str();
 }
 
-// Runs the game and checks the log. `cities` is how many cities must report.
-void RunAndCheck(const std::string& flags, int cities, double seconds) {
+// Runs the game and checks the log. `cities` is how many cities must report; `backups` how many
+// backups the run must have made (one at the start and one per hour played), when given.
+void RunAndCheck(const std::string& flags, int cities, double seconds, int backups = -1) {
     testing_support::TempDir dir;
     const std::string save = dir.File("save.db");
-    const std::string command = GameBinary() + " --headless --width 270 --height 480 --save " +
-                                save + " " + flags + " >" + dir.File("out.txt") + " 2>&1";
+    const std::string command = GameBinary() + " --headless --width 270 --height 480 --save " + save + " " +
+                                flags + " >" + dir.File("out.txt") + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const RunLog log = ReadLog(dir.File("cellblock.log"));
     for (const std::string& error : log.errors) ADD_FAILURE() << error;
+    if (backups >= 0) {
+        EXPECT_EQ(log.backups, backups) << "backups made";
+        EXPECT_TRUE(std::filesystem::exists(save + ".backup-" + std::to_string(std::min(backups, 3))));
+    }
     ASSERT_EQ(static_cast<int>(log.cities.size()), cities) << "cities that reported progress";
     for (const auto& [city, lines] : log.cities) {
         SCOPED_TRACE("city " + std::to_string(city) + "\n" + Describe(lines));
         ASSERT_GE(lines.size(), static_cast<size_t>(seconds / 600) - 1);
         for (size_t i = 1; i < lines.size(); ++i) {
-            EXPECT_GT(lines[i].money, lines[i - 1].money) << "money did not rise by " << lines[i].seconds << " s";
+            EXPECT_GT(lines[i].money, lines[i - 1].money)
+                << "money did not rise by " << lines[i].seconds << " s";
             EXPECT_GT(lines[i].handIns, lines[i - 1].handIns) << "no hand-in by " << lines[i].seconds << " s";
         }
     }
@@ -80,15 +92,19 @@ void RunAndCheck(const std::string& flags, int cities, double seconds) {
 class FreshGame : public testing::TestWithParam<int> {};
 
 TEST_P(FreshGame, EarnsInEveryTenMinutesForTwoHours) {
-    RunAndCheck("--seconds 7200 --seed " + std::to_string(GetParam()), 1, 7200);
+    // Ten seconds short of the second hour, so the run makes exactly two backups (start, first hour).
+    RunAndCheck("--seconds 7190 --seed " + std::to_string(GetParam()), 1, 7190, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FreshGame, testing::Values(1, 2, 3, 4, 5),
-                         [](const testing::TestParamInfo<int>& info) { return "seed" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "seed" + std::to_string(info.param);
+                         });
 
 // Four cities with every record and item at its top level, set up through the test panel.
 TEST(LateGame, EarnsInEveryCityForAnHour) {
-    RunAndCheck(std::string("--gm --seed 11 --script ") + CELLBLOCK_SOURCE_DIR + "/tests/long/late_game.play", 4, 3600);
+    RunAndCheck(std::string("--gm --seed 11 --script ") + CELLBLOCK_SOURCE_DIR + "/tests/long/late_game.play",
+                4, 3600);
 }
 
 }  // namespace
