@@ -1,5 +1,8 @@
 #include "EngineServices.h"
 
+#include <optional>
+#include <utility>
+
 #include "engine/anim/AnimComponents.h"
 #include "engine/app/App.h"
 #include "engine/camera/Camera.h"
@@ -8,6 +11,7 @@
 #include "engine/pick/Raycast.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/WindowPlacement.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UIComponents.h"
@@ -26,8 +30,18 @@ void RegisterEngineComponents() {
 
 bool StartEngineServices(const ServiceOptions& options) {
     engine::Renderer& renderer = engine::GetRenderer();
-    const bool ok = options.headless ? renderer.InitHeadless(options.width, options.height)
-                                     : renderer.InitWindow(options.width, options.height, "Cellblock");
+    bool ok = false;
+    if (options.headless) {
+        ok = renderer.InitHeadless(options.width, options.height);
+    } else {
+        int width = options.width, height = options.height;
+        std::optional<std::pair<int, int>> position;
+        if (const std::optional<engine::WindowPlacement> placement = engine::LoadWindowPlacement()) {
+            if (!options.sizeGiven) width = placement->width, height = placement->height;
+            if (placement->hasPosition) position = std::make_pair(placement->x, placement->y);
+        }
+        ok = renderer.InitWindow(width, height, "Cellblock", position);
+    }
     if (!ok) return false;
     engine::GetInput().SetOutputSize(renderer.Width(), renderer.Height());
     engine::App& app = engine::GetApp();
@@ -43,6 +57,10 @@ bool StartEngineServices(const ServiceOptions& options) {
         if (loop.RendersOnRequest() && !engine::GetInput().PointerEvents().empty())
             engine::GetRenderer().SyncView(engine::CurrentScene());
     });
+    // The window's size and place go to the settings as the player changes them.
+    if (!options.headless)
+        app.AddStage(engine::FrameStage::EndOfFrame,
+                     [] { engine::RememberWindowPlacement(engine::GetRenderer().Window()); });
     engine::UI().Install();  // the UI stage's event dispatch and the canvases' overlay on the renderer
     return true;
 }

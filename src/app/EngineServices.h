@@ -8,6 +8,9 @@ struct ServiceOptions {
     bool headless = false;
     int width = 540;
     int height = 960;
+    // In a window: the size was asked for on the command line; else the size (and place) the
+    // window had last time is taken from the settings when there is one.
+    bool sizeGiven = false;
 };
 
 void RegisterEngineComponents();

@@ -46,6 +46,7 @@ struct RunSettings {
     std::string savePath = engine::DefaultSavePath();
     GameBootOptions boot;
     int width = 540, height = 960;
+    bool sizeGiven = false;  // --width or --height: a window opens at that size, not the remembered one
     int city = -1;  // first boot only: start in this city
     std::string screenshot;
     app::RewardPluginChoice rewardPlugin;  // desktop stand-in unless --reward-plugin jvm:...
@@ -113,7 +114,8 @@ std::string Boot(const RunSettings& settings, bool first) {
     if (!app.InitPlatform(settings.options.headless))
         return "the video system cannot start: " + std::string(SDL_GetError());
     app::RegisterEngineComponents();
-    if (!app::StartEngineServices({settings.options.headless, settings.width, settings.height})) {
+    if (!app::StartEngineServices(
+            {settings.options.headless, settings.width, settings.height, settings.sizeGiven})) {
         return settings.options.headless ? "cannot create the drawing surface"
                                          : "cannot open a window: " + std::string(SDL_GetError());
     }
@@ -288,6 +290,7 @@ int main(int argc, char** argv) {
         importSave->excludes(run);
     }
     CLI11_PARSE(cli, argc, argv);
+    settings.sizeGiven = cli.count("--width") + cli.count("--height") > 0;
     if (!exportFile.empty() || !importFile.empty())
         return TransferSave(settings.savePath, exportFile, importFile);
     std::string pluginProblem;

@@ -46,19 +46,27 @@ Renderer::~Renderer() {
     Shutdown();
 }
 
-bool Renderer::InitWindow(int width, int height, const std::string& title) {
+bool Renderer::InitWindow(int width, int height, const std::string& title,
+                          std::optional<std::pair<int, int>> position) {
     Shutdown();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::Error("render", std::string("cannot start video: ") + SDL_GetError());
         return false;
     }
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const int x = position ? position->first : SDL_WINDOWPOS_CENTERED;
+    const int y = position ? position->second : SDL_WINDOWPOS_CENTERED;
+    m_window =
+        SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!m_window) {
         log::Error("render", std::string("cannot open window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    int atX = 0, atY = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(m_window, &atX, &atY);
+    SDL_GetWindowSize(m_window, &w, &h);
+    log::Info("render", "window " + std::to_string(w) + "x" + std::to_string(h) + " at " +
+                            std::to_string(atX) + "," + std::to_string(atY));
     m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!m_renderer) {
         log::Warning("render", std::string("no accelerated renderer, using software: ") + SDL_GetError());

@@ -10,8 +10,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Vec.h"
@@ -67,8 +69,12 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     // A resizable window with SDL's accelerated renderer (vsync), or its software renderer when
-    // no accelerated one is available. False (and logged) when no window can be made.
-    bool InitWindow(int width = 540, int height = 960, const std::string& title = "Cellblock");
+    // no accelerated one is available, at the desktop position (x, y), or centred when absent.
+    // False (and logged) when no window can be made.
+    bool InitWindow(int width = 540, int height = 960, const std::string& title = "Cellblock",
+                    std::optional<std::pair<int, int>> position = std::nullopt);
+    // The window, or null headless.
+    SDL_Window* Window() const { return m_window; }
     // An opaque XRGB8888 surface drawn by SDL's software renderer; needs no video driver.
     bool InitHeadless(int width = 540, int height = 960);
     void Shutdown();
