@@ -102,6 +102,11 @@ constexpr std::array kRules{
     Rule{"UnLockItemId", Suffix::Id, Kind::Bool},
     Rule{"NewItemId", Suffix::Id, Kind::Bool},
     Rule{"TaskComplete", Suffix::Id, Kind::Bool},
+    // The desktop window's last plain size and place.
+    Rule{"Window_X", Suffix::None, Kind::Int, -65536, 65536},
+    Rule{"Window_Y", Suffix::None, Kind::Int, -65536, 65536},
+    Rule{"Window_Width", Suffix::None, Kind::Int, 64, 8192},
+    Rule{"Window_Height", Suffix::None, Kind::Int, 64, 8192},
     Rule{"OpenMusic", Suffix::None, Kind::Bool},
     Rule{"OpenVirate", Suffix::None, Kind::Bool},
 };
