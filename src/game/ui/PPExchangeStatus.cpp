@@ -1,5 +1,8 @@
 #include "game/ui/PPExchangeStatus.h"
 
+#include <string>
+
+#include "engine/log/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -24,7 +27,11 @@ engine::Text* TextAt(engine::Node& row, std::string_view path) {
 }  // namespace
 
 void PPExchangeStatus::Load(PPExchangeStatus& window, const engine::Fields& fields) {
-    fields.Read("supportEmail", window.supportEmail);
+    // The address was once a template field; it is a setting now, so a template still carrying it
+    // is told that it has no effect.
+    if (fields.Has("supportEmail"))
+        engine::log::Warning("PPExchangeStatus: the template field supportEmail is ignored; the address is " +
+                             window.supportEmail + " from " + std::string(SettingsMgr::SETTINGS_FILE));
 }
 
 void PPExchangeStatus::InitCtrl() {

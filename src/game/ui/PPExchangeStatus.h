@@ -11,6 +11,7 @@
 
 #include "engine/scene/Fields.h"
 #include "game/core/AliveFlag.h"
+#include "game/core/SettingsMgr.h"
 #include "game/sdk/KivaRecords.h"
 #include "game/ui/RedeemWindows.h"
 #include "game/window/BaseWindowWrapper.h"
@@ -27,8 +28,9 @@ class PPExchangeStatus : public BaseWindowWrapper<PPExchangeStatus> {
     static constexpr std::string_view ROW_TEMPLATE = "PPExchangeStatusItem";
     static constexpr int STATUS_FAILED = 3;
 
-    // The support address of the failed-redemption message (template field "supportEmail").
-    std::string supportEmail = "support@cellblock.example";
+    // The support address of the failed-redemption message: the setting (SettingsMgr), taken when
+    // the window is made.
+    std::string supportEmail = SettingsMgr::Instance().SupportEmail();
 
     engine::Button* btnOk = nullptr;     // "imgBg/btnOk"
     engine::Button* btnClose = nullptr;  // "imgBg/btnClose"

@@ -21,6 +21,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/core/LocalSave.h"
 #include "game/core/Send.h"
+#include "game/core/SettingsMgr.h"
 #include "game/economy/DataMgr.h"
 #include "game/economy/MapMgr.h"
 #include "game/economy/SkinMgr.h"
@@ -456,8 +457,10 @@ TEST_F(RedeemTest, TheHistoryListsPastRedemptionsAndExplainsFailedOnes) {
     const std::string message = Confirm::Instance()->txtTip->GetText();
     EXPECT_EQ(message, history->FailedMessage());
     EXPECT_EQ(message.substr(0, 54), "Due to the busy sever and a large number of applicants");
+    // The address is the setting's (assets' settings.json).
+    EXPECT_EQ(history->supportEmail, SettingsMgr::Instance().SupportEmail());
     EXPECT_NE(message.find("\nIf you have any other questions, please email <color=red> \"" +
-                           history->supportEmail + "\" </color>^.^ "),
+                           SettingsMgr::Instance().SupportEmail() + "\" </color>^.^ "),
               std::string::npos);
     windows.CloseWindow<Confirm>();
 
