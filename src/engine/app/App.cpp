@@ -126,6 +126,7 @@ long App::Run(const AppOptions& options) {
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, 250)) GetInput().Feed(event, GetInput().OutputHeight());
             if (GetInput().QuitRequested()) m_quit = true;
+            if (!GetInput().Minimized()) NoteResumed();
             last = clock::now();
             continue;
         }

@@ -45,6 +45,16 @@ class App {
     void Quit() { m_quit = true; }
     bool Headless() const { return m_headless; }
 
+    // True once after the window came back from being minimised (the simulation stood still
+    // meanwhile): whoever keeps time away catches up then. Cleared by reading.
+    bool TakeResumed() {
+        const bool resumed = m_resumed;
+        m_resumed = false;
+        return resumed;
+    }
+    // The frame loop's note that a minimised window came back.
+    void NoteResumed() { m_resumed = true; }
+
     // Draws the current frame when the render stage is still ahead, else the next one.
     void RequestRender() { m_renderRequested = true; }
     // Whether frames are drawn only on request (set by Run; Frame alone draws every frame).
@@ -59,6 +69,7 @@ class App {
     bool m_platformUp = false;
     bool m_renderOnRequest = false;
     bool m_renderRequested = false;
+    bool m_resumed = false;
 };
 
 App& GetApp();

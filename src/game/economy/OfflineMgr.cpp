@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/time/Clock.h"
 #include "game/core/LocalSave.h"
@@ -111,6 +112,9 @@ void OfflineMgr::SaveTime(int) {
 }
 
 void OfflineMgr::OnUpdate() {
+    // Back from a minimised window: the game stood still meanwhile, so the time away is offered by
+    // the same rules as a return to a closed game, from the city's last periodic save.
+    if (engine::GetApp().TakeResumed()) CatchUpAfterPause();
     nextSaveTime -= static_cast<float>(engine::GameClock().DeltaTime());
     if (nextSaveTime <= 0) {
         nextSaveTime = OFFLINE_SAVE_INTVAL;
@@ -121,6 +125,19 @@ void OfflineMgr::OnUpdate() {
             if (id != m_mapId && IsUnlocked(id)) LocalSave::SetString(LastSaveKey(id), now);
         }
     }
+}
+
+void OfflineMgr::CatchUpAfterPause() {
+    if (WindowMgr::Instance().IsOpen(WindowTypeName<BonusWindow>::value)) {
+        // An offer on screen keeps its amount; the pause is measured from the time saved when
+        // that offer is collected.
+        engine::log::Info("offline: back from a pause with an offer open; nothing added");
+        return;
+    }
+    m_lastSaveTime = LoadLastSaveTime(m_mapId);
+    m_awayUntil.reset();
+    engine::log::Info("offline: back from a pause in city " + std::to_string(m_mapId));
+    CheckOffMoeny();
 }
 
 void OfflineMgr::OnSaveLastTime(const Payload&) {

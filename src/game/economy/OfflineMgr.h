@@ -37,6 +37,9 @@ class OfflineMgr : public Singleton<OfflineMgr> {
     void OnCheckOffline(const Payload& objs);
     // Computes the offer and, when there is one, shows it in the bonus window.
     void CheckOffMoeny();
+    // The window came back from being minimised: the current city's time since its last save is
+    // offered as time away (not while an offer is on screen).
+    void CatchUpAfterPause();
     // The city's rate × times; zero for a city without a rate.
     BigNumber GetOfflineMoney(int key, float times) const;
     // [int multiplier]: TotalMoney × multiplier into the current city, then SaveTime.

@@ -118,6 +118,8 @@ TEST_F(WindowedLoopTest, AMinimisedWindowRunsNoFramesUntilItComesBack) {
     EXPECT_EQ(framesAtRestore.load(), framesAtMinimise) << "frames ran while the window was minimised";
     EXPECT_GE(frames.load(), framesAtMinimise + 2) << "the loop did not go on after the window came back";
     EXPECT_FALSE(engine::GetInput().Minimized());
+    EXPECT_TRUE(app.TakeResumed()) << "the loop did not tell that the window came back";
+    EXPECT_FALSE(app.TakeResumed());
 }
 
 TEST_F(WindowedLoopTest, F11SwitchesBetweenTheWindowAndTheWholeScreen) {

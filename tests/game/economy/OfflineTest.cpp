@@ -1,6 +1,7 @@
 // Offline earnings: the offer, its limits, collecting it and the last-seen bookkeeping.
 
 #include "EconomyFixture.h"
+#include "engine/app/App.h"
 #include "game/economy/BonusWindowData.h"
 #include "game/economy/RewardServiceHook.h"
 
@@ -144,4 +145,37 @@ TEST_F(OfflineTest, LeavingACitySavesItsTimeAndTheNewCityLoadsItsOwn) {
     EXPECT_EQ(LocalSave::GetString("Last_Save_Time0", ""), std::to_string(kStartMs + 7000));
     EXPECT_EQ(OfflineMgr::Instance().mapId(), 1);
     EXPECT_EQ(OfflineMgr::Instance().LastSaveTime(), kStartMs - 45 * kMinute);
+}
+
+// A window back from being minimised offers the pause by the offline rules, measured from the
+// city's last periodic save: 30 minutes pay as a return to a closed game does, a pause of a minute
+// pays nothing, and without a pause the periodic frames offer nothing.
+TEST_F(OfflineTest, BackFromAMinimisedWindowOffersThePauseByTheOfflineRules) {
+    InitManagers();
+    OfflineMgr& offline = OfflineMgr::Instance();
+    offline.OfflineDic()[0] = BigNumber(100.0);
+    auto frame = [&](std::int64_t nowMs, bool resumed) {
+        engine::GameClock().Advance(1.0 / 60);
+        SetNowMs(nowMs);
+        if (resumed) engine::GetApp().NoteResumed();
+        serialBefore = BonusWindowData::Instance().Serial();
+        offline.OnUpdate();
+    };
+    engine::GameClock().Advance(10.0);
+    SetNowMs(kStartMs + 10000);
+    offline.OnUpdate();  // the periodic save
+    ASSERT_EQ(LocalSave::GetString("Last_Save_Time0", ""), std::to_string(kStartMs + 10000));
+
+    frame(kStartMs + 10000 + 30 * kMinute, false);
+    EXPECT_FALSE(Offered()) << "frames without a pause offered the time";
+    frame(kStartMs + 10000 + 30 * kMinute, true);
+    ASSERT_TRUE(Offered());
+    EXPECT_DOUBLE_EQ(Cents(BonusWindowData::Instance().Money()), 9000);
+    EXPECT_FALSE(engine::GetApp().TakeResumed()) << "the pause was left to be taken again";
+
+    Send::SendMsg(SendType::CollectOffline, Payload{1});
+    const std::int64_t collected = kStartMs + 10000 + 30 * kMinute;
+    EXPECT_EQ(LocalSave::GetString("Last_Save_Time0", ""), std::to_string(collected));
+    frame(collected + kMinute, true);
+    EXPECT_FALSE(Offered()) << "a pause of a minute was offered";
 }
