@@ -1,6 +1,9 @@
 #include "engine/render/TextLayout.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "engine/render/Font.h"
 #include "engine/render/RichText.h"
@@ -80,9 +83,16 @@ TextLayout LayOutText(FontCache& fonts, std::string_view text, const TextStyle& 
         runs.push_back({std::string(text), false, std::nullopt});
     }
 
-    const bool wrap = wrapWidth > 0;
-    LineBuilder line(fonts, style, out);
-    bool lineFromWrap = false;  // the current line began at a wrap: its leading spaces are dropped
+    // The text as tokens: words, runs of spaces and newlines. A word goes on across a run boundary
+    // (a colour tag inside a word or an address), so a line breaks only at spaces and newlines.
+    struct Token {
+        std::string_view text;
+        bool bold;
+        const std::optional<Color>* color;
+        float width;
+        char kind;  // 'w' part of a word, ' ' spaces, '\n' newline
+    };
+    std::vector<Token> tokens;
     for (const TextRun& run : runs) {
         const bool bold = run.bold || style.bold;
         Font* font = fonts.Get(style.size, bold);
@@ -90,8 +100,7 @@ TextLayout LayOutText(FontCache& fonts, std::string_view text, const TextStyle& 
         std::string_view rest = run.text;
         while (!rest.empty()) {
             if (rest[0] == '\n') {
-                line.Finish(false);
-                lineFromWrap = false;
+                tokens.push_back({rest.substr(0, 1), bold, &run.color, 0, '\n'});
                 rest.remove_prefix(1);
                 continue;
             }
@@ -100,14 +109,35 @@ TextLayout LayOutText(FontCache& fonts, std::string_view text, const TextStyle& 
             while (n < rest.size() && rest[n] != '\n' && (rest[n] == ' ') == space) ++n;
             const std::string_view token = rest.substr(0, n);
             rest.remove_prefix(n);
-            if (space && line.Empty() && lineFromWrap) continue;
-            const float width = font->Measure(token).x;
-            if (wrap && !space && !line.Empty() && line.X() + width > wrapWidth) {
-                line.Finish(true);
-                lineFromWrap = true;
-            }
-            line.Add(token, bold, run.color, width);
+            tokens.push_back({token, bold, &run.color, font->Measure(token).x, space ? ' ' : 'w'});
         }
+    }
+
+    const bool wrap = wrapWidth > 0;
+    LineBuilder line(fonts, style, out);
+    bool lineFromWrap = false;  // the current line began at a wrap: its leading spaces are dropped
+    for (size_t i = 0; i < tokens.size();) {
+        const Token& token = tokens[i];
+        if (token.kind == '\n') {
+            line.Finish(false);
+            lineFromWrap = false;
+            ++i;
+            continue;
+        }
+        if (token.kind == ' ') {
+            if (!(line.Empty() && lineFromWrap)) line.Add(token.text, token.bold, *token.color, token.width);
+            ++i;
+            continue;
+        }
+        // A whole word: its parts up to the next space or newline, in whatever runs they are.
+        size_t end = i;
+        float width = 0;
+        while (end < tokens.size() && tokens[end].kind == 'w') width += tokens[end++].width;
+        if (wrap && !line.Empty() && line.X() + width > wrapWidth) {
+            line.Finish(true);
+            lineFromWrap = true;
+        }
+        for (; i < end; ++i) line.Add(tokens[i].text, tokens[i].bold, *tokens[i].color, tokens[i].width);
     }
     line.Finish(lineFromWrap);
     out.height = out.lineHeight * static_cast<float>(out.lineWidths.size());

@@ -66,6 +66,39 @@ TEST_F(HeadlessFixture, RichTextDrawsEachRunInItsColourAndCachesRuns) {
     EXPECT_LT(green.r, 40);
 }
 
+TEST_F(HeadlessFixture, RichTextWrapsOnlyAtSpacesAndKeepsAWordAcrossColourTagsWhole) {
+    TextStyle style;
+    style.size = 20;
+    style.richText = true;
+    Font* font = renderer.GetFont(20, false);
+    ASSERT_NE(font, nullptr);
+    // Room for the head and the address's first part, not for the whole address.
+    const std::string head = "Please write to ";
+    const float width = font->Measure(head + "\"help").x + 2;
+    ASSERT_LT(width, font->Measure(head + "\"help@mail.example\"").x);
+    for (const char* text : {"Please write to <color=red>\"help</color>@mail.example\" soon",
+                             "Please write to \"help<color=red>@mail.example\"</color> soon",
+                             "Please write to <color=red>\"</color>help@mail<b>.example</b>\" soon"}) {
+        const TextLayout& layout = renderer.Layout(text, style, width);
+        int addressLine = -1;
+        for (const TextPiece& piece : layout.pieces) {
+            if (piece.text.find("help") == std::string::npos &&
+                piece.text.find("mail") == std::string::npos &&
+                piece.text.find("example") == std::string::npos)
+                continue;
+            if (addressLine < 0) addressLine = piece.line;
+            EXPECT_EQ(piece.line, addressLine)
+                << text << ": the address is broken at \"" << piece.text << "\"";
+        }
+        EXPECT_EQ(addressLine, 1) << text << ": the whole address goes to the next line";
+        for (const TextPiece& piece : layout.pieces) {
+            if (piece.line != 1) continue;
+            EXPECT_NE(piece.text.front(), ' ') << text;
+            break;
+        }
+    }
+}
+
 TEST_F(HeadlessFixture, LayoutWrapsAtSpacesBreaksAtNewlinesAndAligns) {
     TextStyle style;
     style.size = 16;
