@@ -47,7 +47,7 @@ struct RunSettings {
     GameBootOptions boot;
     int width = 540, height = 960;
     bool sizeGiven = false;  // --width or --height: a window opens at that size, not the remembered one
-    int city = -1;  // first boot only: start in this city
+    int city = -1;           // first boot only: start in this city
     std::string screenshot;
     app::RewardPluginChoice rewardPlugin;  // desktop stand-in unless --reward-plugin jvm:...
 };
@@ -98,7 +98,9 @@ std::string Boot(const RunSettings& settings, bool first) {
     std::error_code ignored;  // the save's open says why when the folder cannot be made
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
     engine::log::SetFile((folder / "cellblock.log").string());
-    engine::Store().Open(settings.savePath);
+    if (!engine::Store().Open(settings.savePath) && engine::Store().InUseElsewhere())
+        return "the save " + settings.savePath +
+               " is in use by another running cellblock; close that one first";
     engine::log::Info(
         "app", "cellblock starting, save " + settings.savePath + ", game data " + engine::res::AssetRoot());
 
@@ -187,7 +189,12 @@ int TransferSave(const std::string& savePath, const std::string& exportFile, con
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
     engine::log::SetFile((folder / "cellblock.log").string());
     engine::KeyValueStore& store = engine::Store();
-    if (!store.Open(savePath)) return Fail("the save " + savePath + " cannot be opened");
+    if (!store.Open(savePath)) {
+        return Fail(store.InUseElsewhere()
+                        ? "the save " + savePath +
+                              " is in use by another running cellblock; close that one first"
+                        : "the save " + savePath + " cannot be opened");
+    }
     std::string problem;
     if (!exportFile.empty()) {
         problem = app::save::ExportToFile(store, exportFile);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -119,4 +120,42 @@ TEST(SaveTransfer, AnExportedSaveImportsBackExactlyAndABadFileChangesNothing) {
     // The imported save plays, and nothing in the log says otherwise.
     EXPECT_EQ(Play(dir, "imported", "until open MainWindow within 20s\nwait 5s\n"), 0);
     EXPECT_TRUE(LogLines(dir, "error").empty());
+}
+
+TEST(SaveLock, ASecondCopyOnTheSameSaveSaysSoAndLeavesItAlone) {
+    testing_support::TempDir dir;
+    // The first copy plays for a long while in the background; its process id in first.pid.
+    const std::string first = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy CELLBLOCK_ASSETS=") +
+                              CELLBLOCK_SOURCE_DIR + "/assets " + CELLBLOCK_BINARY +
+                              " --headless --seconds 36000 --save " + dir.File("save.db") + " >" +
+                              dir.File("first.out") + " 2>&1 & echo $! >" + dir.File("first.pid");
+    ASSERT_EQ(std::system(first.c_str()), 0);
+    std::string pid = ReadText(dir.File("first.pid"));
+    pid.erase(pid.find_last_not_of(" \n") + 1);
+    for (int i = 0;
+         i < 600 && ReadText(dir.File("cellblock.log")).find("backed up the save") == std::string::npos;
+         ++i) {
+        usleep(50000);
+    }
+    ASSERT_NE(ReadText(dir.File("cellblock.log")).find("backed up the save"), std::string::npos);
+
+    const std::string inUse = "is in use by another running cellblock; close that one first";
+    EXPECT_EQ(RunGame(dir, "second", "--headless --frames 10"), 1);
+    EXPECT_NE(
+        ReadText(dir.File("second.out")).find("cellblock: the save " + dir.File("save.db") + " " + inUse),
+        std::string::npos)
+        << ReadText(dir.File("second.out"));
+    EXPECT_EQ(RunGame(dir, "export", "--export-save " + dir.File("x.json")), 1);
+    EXPECT_NE(ReadText(dir.File("export.out")).find(inUse), std::string::npos)
+        << ReadText(dir.File("export.out"));
+    EXPECT_FALSE(fs::exists(dir.File("x.json")));
+
+    // A copy that dies lets go of the save: the next one starts on it.
+    ASSERT_EQ(std::system(("kill -9 " + pid).c_str()), 0);
+    for (int i = 0; i < 100 && std::system(("kill -0 " + pid + " 2>/dev/null").c_str()) == 0; ++i)
+        usleep(50000);
+    EXPECT_EQ(RunGame(dir, "third", "--headless --frames 10"), 0) << ReadText(dir.File("third.out"));
+    for (const std::string& error : LogLines(dir, "error")) {
+        EXPECT_NE(error.find("in use by another running copy"), std::string::npos) << error;
+    }
 }

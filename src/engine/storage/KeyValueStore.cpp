@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "engine/log/Log.h"
@@ -304,6 +305,15 @@ bool KeyValueStore::Open(const std::string& path) {
         fs::create_directories(parent, ignored);
     }
 
+    std::string holder;
+    if (!Lock(path, holder)) {
+        m_inUseElsewhere = true;
+        log::Error(kChannel, "save file " + path + " is in use by another running copy of the game" +
+                                 (holder.empty() ? std::string() : " (process " + holder + ")") +
+                                 "; it is left untouched");
+        return false;
+    }
+
     std::string reason;
     OpenResult result = OpenDatabase(path, reason);
     if (result == OpenResult::BadFile && Exists(path)) {
@@ -350,6 +360,7 @@ bool KeyValueStore::Open(const std::string& path) {
 void KeyValueStore::OpenInMemory() {
     Close();
     m_restored.reset();
+    m_inUseElsewhere = false;
     m_dirty.clear();
     m_values.clear();
     m_deleteAllPending = false;
@@ -488,6 +499,7 @@ bool KeyValueStore::Load(std::string& reason) {
 void KeyValueStore::Close() {
     if (!m_db) {
         m_path.clear();
+        Unlock();
         return;
     }
     Commit();
@@ -503,6 +515,34 @@ void KeyValueStore::Close() {
     // What could not be written stays in memory; a memory-only store has nothing pending.
     ClearPending();
     m_failing = false;
+    Unlock();
+}
+
+bool KeyValueStore::Lock(const std::string& path, std::string& holder) {
+    const std::string file = path + ".lock";
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A lock file that cannot be made (a read-only folder) stops nothing: opening the save reports why.
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char text[32] = {};
+        const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+        for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) holder += text[i];
+        ::close(fd);
+        return false;
+    }
+    // Who holds it, for the message of a second copy.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);  // a courtesy only
+    }
+    m_lockFd = fd;
+    return true;
+}
+
+void KeyValueStore::Unlock() {
+    if (m_lockFd < 0) return;
+    ::close(m_lockFd);  // lets go of the lock
+    m_lockFd = -1;
 }
 
 void KeyValueStore::CloseDatabase() {

@@ -57,6 +57,10 @@ class KeyValueStore {
     // which. Returns false only when not even a fresh save can be made; the store then works in memory
     // only.
     bool Open(const std::string& path);
+    // Whether the last Open failed because another running copy of the game holds the save (a lock
+    // on "<path>.lock", held from Open to Close and let go by the system when a process dies). The
+    // save was not touched; the store works in memory only.
+    bool InUseElsewhere() const { return m_inUseElsewhere; }
     // Set when the last Open restored a backup; cleared by the next Open.
     const std::optional<Restored>& RestoredBackup() const { return m_restored; }
 
@@ -131,6 +135,10 @@ class KeyValueStore {
     bool WriteDirty(std::string& error);
     // Copies the newest sound backup of `path` to `path` (absent at the call); empty when none is.
     std::optional<Restored> RestoreNewestBackup(const std::string& path);
+    // Takes the lock of the save at `path`; false when another process (or store) holds it, with
+    // `holder` the process id it wrote, when readable.
+    bool Lock(const std::string& path, std::string& holder);
+    void Unlock();
 
     Map m_values;
     std::vector<Map::value_type*> m_dirty;  // node pointers stay valid across rehashing
@@ -139,6 +147,8 @@ class KeyValueStore {
 
     std::string m_path;
     std::optional<Restored> m_restored;
+    int m_lockFd = -1;
+    bool m_inUseElsewhere = false;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;

@@ -109,23 +109,34 @@ TEST_F(StoreFile, ChangingTheTypeOfAKeyReplacesItsValue) {
     ExpectReads(store, "k", 0.25f);
 }
 
+// The value of `key` as the file holds it now, read by a connection of its own (a second store
+// would be refused the save the first holds); empty when absent.
+namespace {
+std::optional<std::string> OnDisk(const std::string& path, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+}  // namespace
+
 TEST_F(StoreFile, ChangesReachTheFileAtCommitAndCloseCommits) {
     KeyValueStore writer;
     ASSERT_TRUE(writer.Open(m_path));
     writer.SetInt("Grade0", 4);
     writer.SetString("Last_Save_Time0", "1709618828000");
-    {
-        KeyValueStore reader;
-        ASSERT_TRUE(reader.Open(m_path));
-        EXPECT_FALSE(reader.HasKey("Grade0"));
-    }
+    EXPECT_EQ(OnDisk(m_path, "Grade0"), std::nullopt);
     writer.Commit();
-    {
-        KeyValueStore reader;
-        ASSERT_TRUE(reader.Open(m_path));
-        EXPECT_EQ(reader.GetInt("Grade0", 1), 4);
-        EXPECT_EQ(reader.GetString("Last_Save_Time0", ""), "1709618828000");
-    }
+    EXPECT_EQ(OnDisk(m_path, "Grade0"), "4");
+    EXPECT_EQ(OnDisk(m_path, "Last_Save_Time0"), "1709618828000");
     writer.SetInt("Grade0", 5);
     writer.Close();
     EXPECT_TRUE(writer.Path().empty());
