@@ -103,12 +103,13 @@ TEST_F(LocalSaveTest, WritesGoToTheProcessStoreAndItsFile) {
     LocalSave::SetInt(SaveKey::MapIndex, 2);
     LocalSave::SetBool(SaveKey::VirateState, false);
     engine::Store().Commit();
+    // The save is held by one store at a time: the reader comes after the process store let go.
+    engine::Store().Close();
 
     engine::KeyValueStore reader;
     ASSERT_TRUE(reader.Open(path));
     EXPECT_EQ(reader.GetInt("Map_Index", 0), 2);
     EXPECT_EQ(reader.GetInt("Virate_State", 1), 0);
     reader.Close();
-    engine::Store().Close();
     engine::log::SetStderrEnabled(true);
 }
