@@ -73,7 +73,7 @@ void MapSelectItemView::Refresh() {
             break;
         case MapState::CanUnlock:
             // Prices read alike everywhere: three digits and a unit.
-            if (txtState != nullptr) txtState->SetText(dataInfo->GetCost().To3LengthString());
+            if (txtState != nullptr) txtState->SetText(dataInfo->GetCost().ToString());
             break;
         case MapState::InUse:
             if (txtEffect != nullptr) txtEffect->SetText(income());

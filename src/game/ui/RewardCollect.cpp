@@ -9,7 +9,6 @@
 #include "game/core/Send.h"
 #include "game/core/Util.h"
 #include "game/ui/RewardEvents.h"
-#include "game/window/WindowMgr.h"
 
 std::string RewardCollect::FormatAmount(int cents) {
     char buffer[64];
@@ -43,8 +42,6 @@ void RewardCollect::OnBtnCollectClick() {
     if (!hasOpen) return;
     CloseWindow();
     RewardEvents::ShowAds(adId, [](std::optional<int> code) {
-        // An advertisement that was not watched grants nothing; the player is told so.
-        if (code && *code != 0) WindowMgr::Instance().ShowFloatTip(std::string(NOT_WATCHED_TIP));
         if (!code || *code != 0) return;
         RewardEvents::UpdateUserInfo();
         Send::SendMsg(SendType::UpdateUserInfo);

@@ -1,8 +1,8 @@
 #pragma once
 // The reward offer: the reward service offers a cash reward (cents, shown as dollars) for watching
 // a given advertisement. Collecting closes the window and plays the advertisement; when it was
-// watched, the user record is refreshed and the redemption views are told; when the service
-// answers that it was not, a floating tip says that no reward came.
+// watched, the user record is refreshed and the redemption views are told; any other answer does
+// nothing.
 
 #include <string>
 #include <string_view>
@@ -18,8 +18,6 @@ class RewardCollect;
 class RewardCollect : public BaseWindowWrapper<RewardCollect> {
   public:
     static constexpr std::string_view kTypeName = "RewardCollect";
-    static constexpr std::string_view NOT_WATCHED_TIP =
-        "The video did not play to the end: no reward this time.";
 
     engine::Button* btnClosed = nullptr;   // "imgBg/btnClose"
     engine::Button* btnCollect = nullptr;  // "imgBg/btnCollect"

@@ -16,9 +16,9 @@
 #include "game/core/TimeMgr.h"
 #include "game/ui/BonusItemProxy.h"
 #include "game/ui/BonusWindow.h"
-#include "game/window/Loading.h"
 #include "game/ui/RewardCollect.h"
 #include "game/window/FloatTip.h"
+#include "game/window/Loading.h"
 
 class BonusWindowTest : public PanelsFixture {
   protected:
@@ -151,9 +151,8 @@ TEST_F(BonusWindowTest, TheRewardOfferPlaysItsAdvertisementAndRefreshesTheUserOn
     offer.btnCollect->Press();
     EXPECT_FALSE(windows.IsOpen("RewardCollect"));
     EXPECT_EQ(adsShown, (std::vector<std::string>{"ad-7"}));
-    // The player hears that the unwatched advertisement paid nothing.
-    ASSERT_TRUE(windows.IsOpen("FloatTip"));
-    EXPECT_EQ(FloatTip::Instance()->txtTip->GetText(), RewardCollect::NOT_WATCHED_TIP);
+    // An unwatched advertisement does nothing: no tip, no refresh.
+    EXPECT_FALSE(windows.IsOpen("FloatTip"));
     EXPECT_EQ(userInfoUpdates, 0);
     EXPECT_EQ(Count(SendType::UpdateExchangeView), 0);
 

@@ -295,7 +295,7 @@ TEST_F(CityWindowTest, RowsShowEachCitysStateAndOnlyUsableButtonsAreOn) {
     EXPECT_TRUE(windows.IsOpen("CitySelectWindow"));
 
     GradeTo(0, 20);  // city 1 may be bought; its price shows, still unaffordable
-    EXPECT_EQ(Row(1).txtState->GetText(), "20.0K");
+    EXPECT_EQ(Row(1).txtState->GetText(), BigNumber(20000).ToString());
     EXPECT_TRUE(Row(1).imgLock->ActiveSelf());
     EXPECT_FALSE(Row(1).btnUpgrade->Interactable());
     Give(0, 20000);  // GoldChange refreshes the list
