@@ -1,12 +1,23 @@
 #pragma once
 // Scene-node conveniences used by every window and scene helper: controls bound by child path,
-// components added on demand, and one-coordinate transform setters.
+// components added on demand, touch-trigger listeners, text, colour and one-coordinate transform
+// setters. Every helper does nothing for a missing (null) control.
 
+#include <chrono>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/EventTrigger.h"
+
+namespace engine {
+class Graphic;
+class Text;
+}  // namespace engine
 
 class Util {
   public:
@@ -36,6 +47,26 @@ class Util {
     static T* AddMissingComponent(engine::Component* component) {
         return component ? AddMissingComponent<T>(component->NodePtr()) : nullptr;
     }
+
+    // Adds `action` to the trigger's entry for `type`; the id removes it again (0: no trigger).
+    static engine::ListenerId AddListener(engine::EventTrigger* trigger, engine::EventTriggerType type,
+                                          std::function<void(const engine::PointerEventData&)> action,
+                                          const void* owner = nullptr);
+    // Removes the listener `id` that AddListener gave for `type` (ids count per type).
+    static void RemoveListener(engine::EventTrigger* trigger, engine::EventTriggerType type,
+                               engine::ListenerId id);
+
+    // The number's shortest text that reads back as the same float ("1.5", "3", "0.1", "-2E-05"
+    // for tiny and huge values as the default float text writes them).
+    static void SetText(engine::Text* text, float value);
+    // "{year}-{month}-{day}" without leading zeros ("2026-3-9").
+    static void SetText(engine::Text* text, std::chrono::year_month_day date);
+    static std::string FloatText(float value);
+    static std::string DateText(std::chrono::year_month_day date);
+
+    // The alpha of an image or text; its colour without its alpha.
+    static void SetAlpha(engine::Graphic* graphic, float alpha);
+    static void SetRGB(engine::Graphic* graphic, engine::Color rgb);
 
     // One coordinate of the local position, the local z angle (degrees), the uniform local scale.
     static void SetPosX(engine::Node* node, float x);
