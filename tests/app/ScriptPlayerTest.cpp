@@ -107,7 +107,7 @@ TEST_F(ScriptPlayerTest, AFailedLineEndsTheRunWithItsFileAndLine) {
         {"until open SettingWindow within 12f\n",
          "1: expected open SettingWindow within 12f, found SettingWindow closed"},
         {"wait 1s\nwiat 2s\n",
-         "2: expected a statement (wait, tap, tap-world, drag, type, until, expect, clock, "
+         "2: expected a statement (wait, tap, tap-world, drag, type, press, until, expect, clock, "
          "restart, screenshot, quit), found \"wiat\""},
     };
     for (const Case& c : cases) {

@@ -54,7 +54,7 @@ const std::vector<std::string> kRedemption = {"PPExchange", "PPRedeem", "PPConfi
 const std::vector<std::string> kMainScreen = {
     "MainWindow", "BonusWindow", "SettingWindow", "SettingGM", "CitySelectWindow", "OrnamentUpgradeWindow",
     "SkinWindow", "PPExchange",  "PPRedeem",      "PPConfirm", "PPExchangeStatus", "RatingWindow",
-    "Loading",    "Confirm"};
+    "Loading",    "Confirm",     "QuitConfirm"};
 
 std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -82,6 +82,8 @@ const std::vector<OpenTogether>& Table() {
         {"Loading", With({"MainWindow", "SkinWindow"}, kRedemption),
          "guarded calls: double money, skin box advertisement, redemption requests"},
         {"Confirm", With({"MainWindow"}, kRedemption), "redemption messages"},
+        // Only with nothing but the main window (and a passing tip) open.
+        {"QuitConfirm", {"MainWindow"}, "a back press on the main screen"},
         {"RewardCollect", kMainScreen, "reward-service offer of a paid advertisement, test panel"},
         {"FloatTip", With(kMainScreen, {"RewardCollect"}),
          "Advertisement loading, reward-service tips, redemption checks"},
