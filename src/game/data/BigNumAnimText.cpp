@@ -35,8 +35,9 @@ void BigNumAnimText::Update() {
 }
 
 void BigNumAnimText::OnDisable() {
+    // The held number is not read here: a disable may come from tearing a scene down, when the
+    // number's owner may be gone already. The next SetTarget jumps anyway.
     skipAnim = true;
-    if (m_target) targetValue.SetNumber(*m_target);
     m_target = nullptr;
 }
 

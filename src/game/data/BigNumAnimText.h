@@ -4,8 +4,8 @@
 // Small steps, decreases and the first target after the component was disabled jump at once.
 // A target that counts is held by reference: the count reads the caller's number every frame, so
 // it follows the number's later changes without another SetTarget; the number must outlive the
-// component, or the next SetTarget or disable, whichever comes first. The text goes to the sink
-// when one is set, else to the UI Text on the component's node. Templates carry it as
+// component, or the next SetTarget or disable, whichever comes first (a disable does not read it). The text
+// goes to the sink when one is set, else to the UI Text on the component's node. Templates carry it as
 // "BigNumAnimText" with the fields headStr and showMoneyAddLerpRatio.
 
 #include <string>
@@ -58,7 +58,7 @@ class BigNumAnimText : public engine::Component {
     void Update() override;
 
   protected:
-    // Also lets go of a held target, copying its value.
+    // Also lets go of a held target without reading it (Target() is then the value SetTarget saw).
     void OnDisable() override;
 
   private:

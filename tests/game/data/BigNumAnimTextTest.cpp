@@ -38,9 +38,10 @@ class BigNumAnimTextTest : public UnitTableTest {
     // A number that lives as long as the test, as a count-up holds its target.
     const BigNumber& Hold(double value) { return m_numbers.emplace_back(value); }
 
+    // Declared first, so the numbers outlive the scene and its components.
+    std::deque<BigNumber> m_numbers;
     engine::Scene scene;
     RecordingSink sink;
-    std::deque<BigNumber> m_numbers;
     BigNumAnimText* text = nullptr;
 };
 
@@ -105,9 +106,10 @@ TEST_F(BigNumAnimTextTest, ACountUpFollowsTheHeldNumberUntilDisabled) {
     gold.SetNumber(BigNumber(3100.0));
     Frame();
     EXPECT_EQ(text->ShownText(), "2,255") << "still held: counts on without another SetTarget";
-    text->SetEnabled(false);
-    gold.SetNumber(BigNumber(0.0));  // let go at disable, with the value it had
-    EXPECT_EQ(text->Target().ToString(), "3,100");
+    text->SetEnabled(false);  // let go unread: the value SetTarget saw stays
+    EXPECT_EQ(text->Target().ToString(), "1,100");
+    gold.SetNumber(BigNumber(9000.0));
+    EXPECT_EQ(text->Target().ToString(), "1,100");
 }
 
 TEST_F(BigNumAnimTextTest, ATemplateCarriesItAndItWritesTheNodesUIText) {
