@@ -43,6 +43,7 @@ bool StartEngineServices(const ServiceOptions& options) {
         ok = renderer.InitWindow(width, height, "Cellblock", position);
     }
     if (!ok) return false;
+    engine::GetApp().SetFrameCap(renderer.FrameCapHz());
     engine::GetInput().SetOutputSize(renderer.Width(), renderer.Height());
     engine::App& app = engine::GetApp();
     app.AddStage(engine::FrameStage::Tweens, [] { engine::Tweens().Update(); });

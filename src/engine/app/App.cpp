@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <thread>
 
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -137,6 +138,12 @@ long App::Run(const AppOptions& options) {
         if (dt > 0.1) dt = 0.1;
         Frame(dt);
         ++frames;
+        if (m_frameCap > 0) {
+            // Sleep out the rest of the frame's share of a second instead of drawing again.
+            const auto next = now + std::chrono::duration_cast<clock::duration>(
+                                        std::chrono::duration<double>(1.0 / m_frameCap));
+            if (clock::now() < next) std::this_thread::sleep_until(next);
+        }
     }
     return frames;
 }

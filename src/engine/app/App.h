@@ -55,6 +55,10 @@ class App {
     // The frame loop's note that a minimised window came back.
     void NoteResumed() { m_resumed = true; }
 
+    // In a window: at most this many frames per second (0: no cap, the display's vsync paces).
+    void SetFrameCap(int framesPerSecond) { m_frameCap = framesPerSecond; }
+    int FrameCap() const { return m_frameCap; }
+
     // Draws the current frame when the render stage is still ahead, else the next one.
     void RequestRender() { m_renderRequested = true; }
     // Whether frames are drawn only on request (set by Run; Frame alone draws every frame).
@@ -70,6 +74,7 @@ class App {
     bool m_renderOnRequest = false;
     bool m_renderRequested = false;
     bool m_resumed = false;
+    int m_frameCap = 0;
 };
 
 App& GetApp();

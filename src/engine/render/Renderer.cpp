@@ -77,6 +77,23 @@ bool Renderer::InitWindow(int width, int height, const std::string& title,
         Shutdown();
         return false;
     }
+    // Without vsync nothing holds the loop to the display: it would draw as fast as the processor
+    // allows. The frame loop then waits out the display's refresh period itself. SDL's software
+    // renderer says it has vsync, but its present copies to the window without waiting for the
+    // display, so it counts as without.
+    SDL_RendererInfo info{};
+    m_frameCapHz = 0;
+    const bool known = SDL_GetRendererInfo(m_renderer, &info) == 0;
+    const bool waits =
+        known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    if (!waits) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(m_window);
+        const bool known =
+            display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
+        m_frameCapHz = known ? mode.refresh_rate : kFallbackRefreshHz;
+        log::Info("render", "no vsync; frames capped at " + std::to_string(m_frameCapHz) + " per second");
+    }
     return InitCommon();
 }
 
@@ -136,6 +153,7 @@ void Renderer::Shutdown() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     m_window = nullptr;
+    m_frameCapHz = 0;
 }
 
 int Renderer::Width() const {

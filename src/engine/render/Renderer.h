@@ -75,6 +75,11 @@ class Renderer {
                     std::optional<std::pair<int, int>> position = std::nullopt);
     // The window, or null headless.
     SDL_Window* Window() const { return m_window; }
+    // Frames per second the loop must not exceed because presenting does not wait for the display
+    // (no vsync, or SDL's software renderer): the display's refresh rate, 60 when unknown; 0 with
+    // a renderer that waits for the display, or headless.
+    int FrameCapHz() const { return m_frameCapHz; }
+    static constexpr int kFallbackRefreshHz = 60;
     // An opaque XRGB8888 surface drawn by SDL's software renderer; needs no video driver.
     bool InitHeadless(int width = 540, int height = 960);
     void Shutdown();
@@ -158,6 +163,7 @@ class Renderer {
     void ReleaseCaches();
 
     SDL_Window* m_window = nullptr;
+    int m_frameCapHz = 0;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // headless target; null in a window
     Color m_clearColor = Color::Rgb(126, 176, 96);

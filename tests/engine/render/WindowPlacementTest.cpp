@@ -1,11 +1,13 @@
 // The window's plain size and place are kept in the settings and taken back at the next start;
 // maximised, full-screen or minimised placements are not kept, and a kept place no display shows or
-// a damaged size is not taken back. Windows of SDL's dummy video driver (one 1024 x 768 display).
+// a damaged size is not taken back; a window without vsync caps its frame rate. Windows of SDL's
+// dummy video driver (one 1024 x 768 display).
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include "engine/render/Renderer.h"
 #include "engine/render/WindowPlacement.h"
 #include "engine/storage/KeyValueStore.h"
 
@@ -81,6 +83,25 @@ TEST_F(WindowPlacementTest, APlaceNoDisplayShowsOpensCentredAndADamagedSizeIsNot
         store.SetInt(engine::kWindowWidthKey, bad);
         EXPECT_FALSE(engine::LoadWindowPlacement().has_value()) << "width " << bad;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A window whose presenting does not wait for the display (the dummy driver's software renderer
+// has no vsync) caps the loop at the display's refresh rate, 60 when the display names none;
+// headless output draws only on request and has no cap.
+TEST(FrameCapTest, AWindowWithoutVsyncIsCappedAtTheDisplayRateAndHeadlessIsNot) {
+    engine::Renderer renderer;
+    ASSERT_TRUE(renderer.InitWindow(320, 480, "cap"));
+    SDL_DisplayMode mode{};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0) << SDL_GetError();
+    const int expected = mode.refresh_rate > 0 ? mode.refresh_rate : engine::Renderer::kFallbackRefreshHz;
+    EXPECT_EQ(renderer.FrameCapHz(), expected);
+    ASSERT_TRUE(renderer.InitHeadless(320, 480));
+    EXPECT_EQ(renderer.FrameCapHz(), 0);
+    renderer.Shutdown();
 }
 
 }  // namespace
