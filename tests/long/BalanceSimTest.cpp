@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GameBinary.h"
 #include "TestSupport.h"
 
 namespace {
@@ -38,11 +39,6 @@ std::vector<Row> ReadCsv(const std::string& path) {
             {std::stod(f[0]), std::stoi(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[16])});
     }
     return rows;
-}
-
-std::string GameBinary() {
-    const char* fast = std::getenv("CELLBLOCK_FAST_BINARY");
-    return fast && *fast ? fast : CELLBLOCK_BINARY;
 }
 
 struct SimRun {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "GameBinary.h"
 #include "TestSupport.h"
 
 namespace {
@@ -47,12 +48,6 @@ RunLog ReadLog(const std::string& path) {
             {std::stod(m[2]), std::stod(m[3]), std::stol(m[4]), std::stol(m[5])});
     }
     return log;
-}
-
-// The optimised game when scripts/test names one ($CELLBLOCK_FAST_BINARY), else this build's own.
-std::string GameBinary() {
-    const char* fast = std::getenv("CELLBLOCK_FAST_BINARY");
-    return fast && *fast ? fast : CELLBLOCK_BINARY;
 }
 
 std::string Describe(const std::vector<Progress>& lines) {
