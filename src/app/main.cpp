@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "EngineServices.h"
 #include "app/BootCheck.h"
+#include "app/Launch.h"
 #include "app/ProgressBar.h"
 #include "app/SaveRecovery.h"
 #include "app/ScriptGame.h"
@@ -23,33 +23,22 @@
 #include "app/save/SaveTransfer.h"
 #include "app/script/ScriptPlayer.h"
 #include "engine/app/App.h"
-#include "engine/bridge/NativeBridge.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/res/Resources.h"
-#include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/task/TaskRunner.h"
 #include "engine/time/Clock.h"
-#include "engine/ui/UISystem.h"
-#include "game/economy/MapMgr.h"
 #include "game/launch/Boot.h"
-#include "plugin/DesktopRewardPlugin.h"
 
 #include <SDL.h>
 
 namespace {
 
-struct RunSettings {
+struct RunSettings : app::LaunchSettings {
+    RunSettings() { savePath = engine::DefaultSavePath(); }
     engine::AppOptions options;
-    std::string savePath = engine::DefaultSavePath();
-    GameBootOptions boot;
-    int width = 540, height = 960;
-    bool sizeGiven = false;  // --width or --height: a window opens at that size, not the remembered one
-    int city = -1;           // first boot only: start in this city
     std::string screenshot;
-    app::RewardPluginChoice rewardPlugin;  // desktop stand-in unless --reward-plugin jvm:...
 };
 
 // A finger that goes down, slides 40 pixels up the screen and lifts, over frames 3 to 5 (the
@@ -90,42 +79,6 @@ int Fail(const std::string& why) {
     return 1;
 }
 
-// Everything a launch of the app brings up, in order: save, log, reward plug-in stand-in,
-// platform, engine services, game scene. Empty when it started, else why it could not.
-std::string Boot(const RunSettings& settings, bool first) {
-    // The log first, so that what opening the save found (a broken save, a restored backup) is in it.
-    const auto folder = std::filesystem::path(settings.savePath).parent_path();
-    std::error_code ignored;  // the save's open says why when the folder cannot be made
-    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-    engine::log::SetFile((folder / "cellblock.log").string());
-    if (!engine::Store().Open(settings.savePath) && engine::Store().InUseElsewhere())
-        return "the save " + settings.savePath +
-               " is in use by another running cellblock; close that one first";
-    engine::log::Info(
-        "app", "cellblock starting, save " + settings.savePath + ", game data " + engine::res::AssetRoot());
-
-    // The reward plug-in (the desktop stand-in, or a Java class in an embedded JVM), reached only
-    // through the native bridge.
-    plugin::RewardPluginSettings reward;
-    reward.stateFile =
-        (std::filesystem::path(settings.savePath).parent_path() / "reward_plugin.json").string();
-    if (std::string why = app::InstallRewardPlugin(settings.rewardPlugin, reward); !why.empty())
-        return "the reward plug-in cannot start: " + why;
-
-    engine::App& app = engine::GetApp();
-    if (!app.InitPlatform(settings.options.headless))
-        return "the video system cannot start: " + std::string(SDL_GetError());
-    app::RegisterEngineComponents();
-    if (!app::StartEngineServices(
-            {settings.options.headless, settings.width, settings.height, settings.sizeGiven})) {
-        return settings.options.headless ? "cannot create the drawing surface"
-                                         : "cannot open a window: " + std::string(SDL_GetError());
-    }
-    if (first && settings.city >= 0) MapMgr::Instance().SetCurrentMapId(settings.city);
-    if (!BootGame(settings.boot)) return "cannot load the scene " + settings.boot.scene;
-    return {};
-}
-
 // The assets and the save path, checked before anything is opened.
 std::string PreflightProblem(const RunSettings& settings) {
     if (!engine::res::AssetRootFound())
@@ -140,41 +93,6 @@ std::string PreflightProblem(const RunSettings& settings) {
     }
     if (std::string problem = app::SavePathProblem(settings.savePath); !problem.empty()) return problem;
     return {};
-}
-
-// Headless runs read the wall clock from frame time: it starts at the system's time and advances
-// with every frame, so a fast-forwarded hour is an hour for offline earnings, boosts and the skin
-// box, and a seeded run is a replay.
-void PinWallClockToFrames() {
-    engine::Clock& clock = engine::GameClock();
-    clock.SetWallMilliseconds(clock.WallMilliseconds());
-    clock.SetWallClockAdvances(true);
-}
-
-// The end of a run, as closing the app: tasks stopped, scene and services torn down, the save
-// committed and closed. The game clock starts afresh for the next boot; the wall clock goes on from
-// where it was (a moved clock stays moved, a headless clock keeps its frame time).
-void Shutdown() {
-    // Tasks first: their frames may point at scene objects.
-    engine::Runner().StopAll();
-    engine::CurrentScene().Clear();
-    engine::UI().Reset();
-    app::StopEngineServices();
-    ShutdownGame();
-    engine::Bridge().ClearMessages();  // replies to a closed app are never delivered
-    engine::Store().Close();
-    engine::GetApp().ShutdownPlatform();
-    engine::log::SetFile("");
-    engine::Clock& clock = engine::GameClock();
-    const double shift = clock.WallClockShift();
-    const double wall = clock.WallMilliseconds();
-    const bool pinned = clock.WallClockPinned();
-    clock.Reset();
-    if (pinned) {
-        clock.SetWallMilliseconds(wall);
-    } else {
-        clock.ShiftWallClock(shift);
-    }
 }
 
 // --export-save / --import-save: the save moved out to a JSON document or replaced by one, without
@@ -319,6 +237,7 @@ int main(int argc, char** argv) {
     if (options.headless && scriptPath.empty() && options.frames < 0 && options.seconds < 0)
         options.frames = 60;
     options.renderLastFrame = !settings.screenshot.empty();
+    settings.headless = options.headless;
     settings.boot.headless = options.headless;
     if (seed >= 0) settings.boot.seed = static_cast<std::uint32_t>(seed);
 
@@ -338,10 +257,10 @@ int main(int argc, char** argv) {
                                                : options.seconds;
     app::ProgressBar progress(total, options.headless);
     engine::App& app = engine::GetApp();
-    if (options.headless) PinWallClockToFrames();
+    if (options.headless) app::PinWallClockToFrames();
     for (bool first = true;; first = false) {
-        if (std::string problem = Boot(settings, first); !problem.empty()) {
-            Shutdown();
+        if (std::string problem = app::LaunchGame(settings, first); !problem.empty()) {
+            app::ShutdownGameRun();
             return Fail(problem);
         }
         app::InstallSaveRecovery(app);
@@ -367,7 +286,7 @@ int main(int argc, char** argv) {
             !engine::GetRenderer().SaveScreenshot(settings.screenshot)) {
             engine::log::Error("app", "screenshot " + settings.screenshot + " could not be written");
         }
-        Shutdown();
+        app::ShutdownGameRun();
         if (!restarting) break;
         player->Resume();
     }
