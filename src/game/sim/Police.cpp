@@ -24,7 +24,14 @@ PoliceSkin PickPoliceSkin() {
     SkinMgr* skins = SkinMgr::InstanceOrNull();
     const Skin* skin = skins ? skins->GetRandomRoleInfo() : nullptr;
     if (!skin) return {};
-    return {skin->Id() + 1, skin->GetAdditionValue()};
+    return {skin->Id() + 1};
+}
+
+float SkinEffectOf(int skinId) {
+    if (skinId <= 0) return 1.0f;
+    SkinMgr* skins = SkinMgr::InstanceOrNull();
+    const Skin* skin = skins ? skins->GetRoleInfo(skinId - 1) : nullptr;
+    return skin ? 1.0f + skin->GetAdditionValue() : 1.0f;
 }
 
 namespace {

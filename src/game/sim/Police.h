@@ -25,13 +25,16 @@ class Node;
 
 class PoliceView;
 
-// The skin an officer wears. Skins are drawn by the skin manager; until it is part of the game an
-// officer wears the plain uniform (skin id 0, no income bonus).
+// The skin an officer wears, drawn by the skin manager when the officer takes the field. Only the
+// figure kind is kept: the skin's bonus is asked of the skin manager whenever a thief is sent for,
+// so a skin that levels up while worn pays its new bonus at once.
 struct PoliceSkin {
-    int skinId = 0;           // figure kind: "Police{skinId}", 0 .. 8
-    float additionValue = 0;  // income bonus passed to the officer's thieves
+    int skinId = 0;  // figure kind: "Police{skinId}", 0 .. 8; 0 is the plain uniform
 };
 PoliceSkin PickPoliceSkin();
+// 1 + the bonus of the skin behind figure kind `skinId` (1 for the plain uniform, an unknown kind or
+// without a skin manager).
+float SkinEffectOf(int skinId);
 
 class Police {
   public:
@@ -99,7 +102,7 @@ class Police {
     void ResetView();
     void SetView();
     int GetSkinId() const { return skin.skinId; }
-    float GetSkinEffect() const { return skin.additionValue + 1.0f; }
+    float GetSkinEffect() const { return SkinEffectOf(skin.skinId); }
 
   private:
     void PatrolState();

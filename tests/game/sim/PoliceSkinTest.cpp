@@ -80,3 +80,29 @@ TEST_F(PoliceSkinTest, TheBonusFollowsTheSkinWorn) {
     EXPECT_GE(factors.size(), 2u);
     for (float f : factors) EXPECT_TRUE(f == 1.0f || (f > 1.04f && f < 1.31f)) << f;
 }
+
+TEST_F(PoliceSkinTest, ASkinLevelledUpWhileWornPaysItsNewBonus) {
+    // Every skin at level 1: each officer wears one, worth 5%.
+    std::map<int, int> levels;
+    for (int id = 0; id < 8; ++id) levels[id] = 1;
+    StartWithSkins(levels);
+    RunArrests(4);
+    const std::vector<Police*> patrol = Patrol();
+    ASSERT_FALSE(patrol.empty());
+    for (const Police* officer : patrol) EXPECT_FLOAT_EQ(officer->GetSkinEffect(), 1.05f);
+    // Every skin goes up two levels (five copies buy each) while worn: the officers' bonus follows
+    // at once, and so does the factor of every thief sent for from then on.
+    for (int id = 0; id < 8; ++id) {
+        Skin* skin = SkinMgr::Instance().GetRoleInfo(id);
+        ASSERT_NE(skin, nullptr);
+        for (int level = 0; level < 2; ++level) {
+            for (int copy = 0; copy < Skin::MAX_EXP; ++copy) skin->AddExp();
+            skin->TryUpgrade();
+        }
+        ASSERT_EQ(skin->Level(), 3);
+    }
+    for (const Police* officer : patrol) EXPECT_FLOAT_EQ(officer->GetSkinEffect(), 1.15f);
+    events.events.clear();
+    RunArrests(4);
+    for (const auto& e : events.events) EXPECT_FLOAT_EQ(e.objs.Get<float>(4), 1.15f);
+}
