@@ -1,7 +1,7 @@
 #pragma once
 // The whole simulation on the city world, headless and without rendering, for the benchmarks: an
-// in-memory store, a fixed seed, the tween service in the frame, "scenes/World", then the
-// managers in their start-up order. A late game has all four cities unlocked with the arrest,
+// in-memory store, a fixed seed, the tween service in the frame, the city roots of the game's
+// scene, then the managers in their start-up order. A late game has all four cities unlocked with the arrest,
 // effect and work records at `level`.
 
 #include <string>
@@ -42,7 +42,7 @@ inline bool BuildWorld(int lateLevel) {
     RegisterSimComponents();
     engine::GetApp().ClearStages();
     engine::GetApp().AddStage(engine::FrameStage::Tweens, [] { engine::Tweens().Update(); });
-    if (!EngineExt::InstantiateScene("World")) return false;
+    if (!EngineExt::InstantiateCityWorld()) return false;
     ObjectPool::Instance().Init();
     CurrencyMgr::Instance().Init();
     GradeMgr::Instance().Init();
