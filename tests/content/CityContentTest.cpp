@@ -44,7 +44,7 @@ class CityContent : public ::testing::Test {
         RegisterSimComponents();
         engine::CurrentScene().Clear();
         engine::LogCapture log;
-        ASSERT_TRUE(EngineExt::InstantiateScene("World"));
+        ASSERT_TRUE(EngineExt::InstantiateCityWorld());
         // Every component type of the map is known and every field has the right type.
         for (const engine::LogLine& line : log.Lines()) {
             EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;

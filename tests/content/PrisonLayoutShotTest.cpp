@@ -52,7 +52,7 @@ class PrisonLayoutShot : public ::testing::Test {
         ASSERT_TRUE(renderer.InitHeadless(540, 960));
         engine::CurrentScene().Clear();
         MapMgr::Instance().SetCurrentMapId(0);
-        ASSERT_TRUE(EngineExt::InstantiateScene("World"));
+        ASSERT_TRUE(EngineExt::InstantiateCityWorld());
         SceneMgr::Instance().Init();
         camera = engine::CurrentScene().Find("Main Camera");
         ASSERT_NE(camera, nullptr);

@@ -2,8 +2,9 @@
 """Generates the city maps, the actor templates and the navigation geometry under assets/.
 
 Outputs (all JSON; run from anywhere, paths are relative to the repository):
-  assets/scenes/World.json        the city content: "Main Camera", "Scene" (Map0..3), "Paths",
-                                  "Works", "ThiefMgr", "PoliceMgr", "PrisonMgr", "OtherMgr"
+  assets/scenes/Main.json         the city content merged into the game's scene: "Main Camera",
+                                  "Scene" (Map0..3), "Paths", "Works", "ThiefMgr", "PoliceMgr",
+                                  "PrisonMgr", "OtherMgr" (tests take these roots for the cities alone)
   assets/templates/*.json         "MovePosition", "Thief", "Police0".."Police8", "Prisoner",
                                   "GoldOrExp", "EasyRope", "FX/Smokecenter"
   assets/Material/incomeGold.json the gold look of the figures
@@ -836,8 +837,6 @@ def merge_into_main_scene(content):
 
 def main():
     content = world()
-    # World.json: the city content alone (tests and tools load it without the start-up node).
-    write("scenes/World.json", content, compact=True)
     merge_into_main_scene(content)
     write("templates/MovePosition.json", move_position_template())
     write("templates/Thief.json", thief_template())

@@ -18,4 +18,9 @@ class EngineExt {
     // nodes of the current scene (the top node itself goes). Their components have had Awake when
     // this returns. False, with the error logged, when the template is missing or invalid.
     static bool InstantiateScene(std::string_view name);
+    // The city world alone: every root of the game's scene (scenes/Main) but its start-up nodes (those
+    // holding the Launch or the SDK component), instantiated as InstantiateScene does. For the tests and
+    // tools that play the cities without the start-up; the game's scene is its one source. The
+    // filtered template is built once per process. False, with the error logged, as above.
+    static bool InstantiateCityWorld();
 };

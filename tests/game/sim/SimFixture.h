@@ -1,7 +1,7 @@
 #pragma once
 // The city world loaded headless for scene tests: a fresh scene, store and clock, the simulation's
-// components registered, the tween service in the frame, "scenes/World" instantiated, city 0 on
-// screen, and an event recorder for the bus.
+// components registered, the tween service in the frame, the city roots of the game's scene
+// instantiated, city 0 on screen, and an event recorder for the bus.
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ class SimFixture : public ::testing::Test {
         MapMgr::Instance().SetCurrentMapId(0);
         BonusMgr::Instance().SetADSpeedUpState(false);
         BonusMgr::Instance().SetADExpUpState(false);
-        ASSERT_TRUE(EngineExt::InstantiateScene("World"));
+        ASSERT_TRUE(EngineExt::InstantiateCityWorld());
     }
     void TearDown() override {
         Reset();
