@@ -27,7 +27,25 @@ std::string RestoredSaveTip(double ageSeconds) {
     return "Save damaged: restored progress from " + age + " ago";
 }
 
+std::string UnopenedSaveNotice(const std::string& problem) {
+    constexpr std::size_t kMaxProblem = 80;
+    const std::string shown = problem.size() > kMaxProblem ? problem.substr(0, kMaxProblem) + "..." : problem;
+    return "Your save could not be opened (" + shown +
+           "). It is kept as it was, but this game is not saved. Free disk space or check the save's "
+           "folder, then start again.";
+}
+
 void InstallSaveRecovery(engine::App& app) {
+    if (const std::string& problem = engine::Store().OpenProblem(); !problem.empty()) {
+        // The game plays in memory only: the player must know before playing for nothing.
+        app.AddStage(engine::FrameStage::EndOfFrame,
+                     [notice = UnopenedSaveNotice(problem), shown = false]() mutable {
+                         if (shown || !WindowMgr::Instance().IsOpen("MainWindow")) return;
+                         WindowMgr::Instance().ShowConfirm(notice);
+                         shown = true;
+                     });
+        return;
+    }
     engine::Store().Backup();
     app.AddStage(engine::FrameStage::EndOfFrame, [next = BACKUP_INTERVAL]() mutable {
         if (engine::GameClock().UnscaledTime() < next) return;

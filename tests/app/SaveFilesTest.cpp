@@ -15,25 +15,30 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "TmpfsMount.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the game on `dir`'s save with `flags`, its output to NAME.out; the exit code.
-int RunGame(const testing_support::TempDir& dir, const std::string& name, const std::string& flags) {
+// Runs the game on `dir`'s save (or `save`) with `flags`, its output to NAME.out; the exit code.
+int RunGame(const testing_support::TempDir& dir, const std::string& name, const std::string& flags,
+            const std::string& save = "") {
     const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy CELLBLOCK_ASSETS=") +
                                 CELLBLOCK_SOURCE_DIR + "/assets " + CELLBLOCK_BINARY + " " + flags +
-                                " --save " + dir.File("save.db") + " >" + dir.File(name + ".out") + " 2>&1";
+                                " --save " + (save.empty() ? dir.File("save.db") : save) + " >" +
+                                dir.File(name + ".out") + " 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs the game headless on `dir`'s save playing `script` (written to a file); the exit code.
-int Play(const testing_support::TempDir& dir, const std::string& name, const std::string& script) {
+// Runs the game headless on `dir`'s save (or `save`) playing `script` (written to a file); the exit
+// code.
+int Play(const testing_support::TempDir& dir, const std::string& name, const std::string& script,
+         const std::string& save = "") {
     const std::string file = dir.File(name + ".play");
     std::ofstream(file) << script;
-    return RunGame(dir, name, "--headless --script " + file);
+    return RunGame(dir, name, "--headless --script " + file, save);
 }
 
 std::string ReadText(const std::string& file) {
@@ -84,6 +89,46 @@ TEST(SaveBackup, ADamagedSaveComesBackFromTheNewestBackupWithATipOfItsAge) {
     EXPECT_TRUE(keptAside);
     // The restored start was backed up in turn: the two earlier backups moved down.
     EXPECT_TRUE(fs::exists(save + ".backup-3"));
+}
+
+TEST(SaveUnopened, ASoundSaveOnAFullDiskIsLeftAsItIsAndThePlayerIsToldTheGameIsNotSaved) {
+    testing_support::TempDir dir;
+    testing_support::TmpfsMount disk(dir.Path() / "disk", 8 << 20);
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.Why();
+    const std::string save = (dir.Path() / "disk" / "save.db").string();
+    ASSERT_EQ(Play(dir, "first", "until open MainWindow within 20s\nwait 5s\n", save), 0)
+        << ReadText(dir.File("first.out"));
+    // Closed cleanly, the WAL is empty; without it and the shared index, a full disk cannot open it.
+    ASSERT_EQ(fs::file_size(save + "-wal"), 0u);
+    fs::remove(save + "-wal");
+    fs::remove(save + "-shm");
+    const std::string before = ReadText(save);
+    ASSERT_TRUE(disk.Fill());
+
+    EXPECT_EQ(Play(dir, "full",
+                   "until open MainWindow within 20s\n"
+                   "until open Confirm within 5s\n"
+                   "expect text Win_Confirm/imgBg/imgTipBg/txtTip contains \"could not be opened\"\n"
+                   "expect text Win_Confirm/imgBg/imgTipBg/txtTip contains \"not saved\"\n"
+                   "tap Win_Confirm/imgBg/btnOk\n"
+                   "wait 5s\n",
+                   save),
+              0)
+        << ReadText(dir.File("full.out"));
+    EXPECT_NE(ReadText(dir.File("full.out")).find("cannot open save file " + save), std::string::npos);
+    EXPECT_EQ(ReadText(save), before);
+    for (const auto& entry : fs::directory_iterator(dir.Path() / "disk")) {
+        EXPECT_EQ(entry.path().filename().string().find(".broken-"), std::string::npos) << entry.path();
+    }
+
+    // Space again: the next start opens the same progress, and says nothing of a problem.
+    disk.Unfill();
+    EXPECT_EQ(
+        Play(dir, "again", "until open MainWindow within 20s\nwait 1s\nexpect not open Confirm\n", save), 0)
+        << ReadText(dir.File("again.out"));
+    const std::string again = ReadText(dir.File("again.out"));
+    EXPECT_NE(again.find("opened save " + save), std::string::npos) << again;
+    EXPECT_EQ(again.find("with 0 keys"), std::string::npos) << again;
 }
 
 TEST(SaveTransfer, AnExportedSaveImportsBackExactlyAndABadFileChangesNothing) {

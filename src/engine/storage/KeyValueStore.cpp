@@ -31,13 +31,13 @@ constexpr int kApplicationId = 0x43424B56;
 // never wait, a busy database is retried next frame.
 constexpr int kOpenBusyMilliseconds = 200;
 
-// Busy, locked or out of memory says nothing about the file: it is left alone, never moved aside.
-bool IsTransient(int rc) {
+// Only a file SQLite finds to be no database, or a damaged one, is positively not a save we can
+// use. Every other failure (a full disk, an I/O error, a file that cannot be opened, busy, out of
+// memory) says nothing about the file: it is left where it is, never moved aside.
+bool ShowsABadFile(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_INTERRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
             return true;
         default:
             return false;
@@ -322,6 +322,7 @@ bool KeyValueStore::Open(const std::string& path) {
             log::Error(kChannel,
                        "save file " + path + " cannot be opened (" + reason +
                            ") nor moved aside; it is left untouched and progress is kept in memory only");
+            m_openProblem = reason;
             return false;
         }
         std::optional<Restored> restored = RestoreNewestBackup(path);
@@ -348,8 +349,9 @@ bool KeyValueStore::Open(const std::string& path) {
         result = OpenDatabase(path, reason);
     }
     if (result != OpenResult::Ok) {
-        log::Error(kChannel,
-                   "cannot open save file " + path + " (" + reason + "); progress is kept in memory only");
+        log::Error(kChannel, "cannot open save file " + path + " (" + reason +
+                                 "); it is left untouched and this run is kept in memory only");
+        m_openProblem = reason.empty() ? std::string("unknown error") : reason;
         return false;
     }
     m_path = path;
@@ -361,6 +363,7 @@ void KeyValueStore::OpenInMemory() {
     Close();
     m_restored.reset();
     m_inUseElsewhere = false;
+    m_openProblem.clear();
     m_dirty.clear();
     m_values.clear();
     m_deleteAllPending = false;
@@ -373,14 +376,15 @@ KeyValueStore::OpenResult KeyValueStore::OpenDatabase(const std::string& path, s
         reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
         CloseDatabase();
         m_values.clear();
-        return IsTransient(rc) ? OpenResult::Transient : OpenResult::BadFile;
+        return ShowsABadFile(rc) ? OpenResult::BadFile : OpenResult::Unavailable;
     };
-    const auto reject = [&](std::string why) {
+    const auto stop = [&](std::string why, OpenResult result) {
         reason = std::move(why);
         CloseDatabase();
         m_values.clear();
-        return OpenResult::BadFile;
+        return result;
     };
+    const auto reject = [&](std::string why) { return stop(std::move(why), OpenResult::BadFile); };
     // The single text or integer result of a pragma or query; rc is SQLITE_ROW on success.
     const auto query = [&](const char* sql, std::string& text) {
         sqlite3_stmt* statement = nullptr;
@@ -397,7 +401,9 @@ KeyValueStore::OpenResult KeyValueStore::OpenDatabase(const std::string& path, s
         return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
     };
 
-    if (fs::is_regular_file(path) && !LooksLikeDatabase(path)) return reject("not a database");
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return stop("a folder is in its place", OpenResult::Unavailable);
+    if (fs::is_regular_file(path, ec) && !LooksLikeDatabase(path)) return reject("not a database");
     int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     // Closing must not fold a WAL into a file that is then found to be broken; Close() checkpoints.
@@ -419,13 +425,18 @@ KeyValueStore::OpenResult KeyValueStore::OpenDatabase(const std::string& path, s
     // WAL with synchronous=NORMAL: a commit survives the process being killed (the OS holds the
     // pages); a power cut can lose the last frames, never consistency.
     if ((rc = query("PRAGMA journal_mode=WAL", text)) != SQLITE_ROW) return fail(rc);
-    if (text != "wal") return reject("cannot use a write-ahead log (journal mode " + text + ")");
+    if (text != "wal")
+        return stop("cannot use a write-ahead log (journal mode " + text + ")", OpenResult::Unavailable);
     if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
     if (fresh) {
         rc = exec("BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(kApplicationId) +
                   "; CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; COMMIT;");
         if (rc != SQLITE_OK) return fail(rc);
     }
+    if ((rc = query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'kv'", text)) !=
+        SQLITE_ROW)
+        return fail(rc);
+    if (text != "1") return reject("no table of values");
 
     const auto prepare = [&](const char* sql, sqlite3_stmt*& statement) {
         return sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
@@ -440,17 +451,13 @@ KeyValueStore::OpenResult KeyValueStore::OpenDatabase(const std::string& path, s
         (rc = prepare("DELETE FROM kv", m_deleteAll)) != SQLITE_OK) {
         return fail(rc);
     }
-    if (!Load(reason)) {
-        CloseDatabase();
-        m_values.clear();
-        return OpenResult::BadFile;
-    }
+    if ((rc = Load()) != SQLITE_DONE) return fail(rc);
     // From here on a busy database makes the frame's commit fail fast and retry next frame.
     sqlite3_busy_timeout(m_db, 0);
     return OpenResult::Ok;
 }
 
-bool KeyValueStore::Load(std::string& reason) {
+int KeyValueStore::Load() {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "SELECT key, value FROM kv", -1, &statement, nullptr);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
@@ -491,9 +498,8 @@ bool KeyValueStore::Load(std::string& reason) {
         }
         m_values.insert_or_assign(key, std::move(entry));
     }
-    if (rc != SQLITE_DONE) reason = sqlite3_errmsg(m_db);
     sqlite3_finalize(statement);
-    return rc == SQLITE_DONE;
+    return rc;
 }
 
 void KeyValueStore::Close() {

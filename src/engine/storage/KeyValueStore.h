@@ -3,8 +3,10 @@
 // backed by one SQLite file in WAL mode. Reads never touch the disk. Writes change the in-memory map
 // and mark the key dirty; Commit() (end of every frame, and on Close) writes the dirty keys in one
 // transaction, so a crash loses at most the frame in progress and a key set many times in a frame is
-// written once. A save that cannot be opened is renamed aside and never overwritten; a disk that fails
-// mid-run is logged and the game goes on with the in-memory values. Backups are whole copies made with
+// written once. A file that is positively not a save of ours is renamed aside, never overwritten; a
+// save that merely cannot be opened now (a full disk, an I/O error, a read-only folder) is left where
+// it is and the run is kept in memory only; a disk that fails mid-run is logged and the game goes on
+// with the in-memory values. Backups are whole copies made with
 // SQLite's online backup API beside the save; an unopenable save is replaced by the newest sound one.
 // Game thread only.
 
@@ -54,9 +56,13 @@ class KeyValueStore {
     // and a fresh database as needed. A file that is not a save of ours (garbage, a damaged or a foreign
     // database) is renamed to "<path>.broken-<UTC yyyymmdd-hhmmss>" (with its -wal/-shm files); the
     // newest sound backup takes its place, or a fresh save when none is sound; one error line says
-    // which. Returns false only when not even a fresh save can be made; the store then works in memory
-    // only.
+    // which. Any other failure (a disk I/O error, a full disk, a file or folder that cannot be opened
+    // or written, a folder in the file's place) leaves the file exactly as it was: Open returns false,
+    // OpenProblem() says why and the store works in memory only, writing nothing anywhere.
     bool Open(const std::string& path);
+    // Why the last Open left the save untouched and works in memory only; empty after a successful
+    // Open and when the save is in use elsewhere.
+    const std::string& OpenProblem() const { return m_openProblem; }
     // Whether the last Open failed because another running copy of the game holds the save (a lock
     // on "<path>.lock", held from Open to Close and let go by the system when a process dies). The
     // save was not touched; the store works in memory only.
@@ -105,8 +111,9 @@ class KeyValueStore {
     std::size_t PendingWrites() const { return m_dirty.size(); }
 
   private:
-    // BadFile: the file is not a usable save of ours; Transient: it may be fine but is busy now.
-    enum class OpenResult { Ok, BadFile, Transient };
+    // BadFile: the file is positively not a usable save of ours; Unavailable: it may be fine but
+    // cannot be opened now.
+    enum class OpenResult { Ok, BadFile, Unavailable };
 
     struct Entry {
         Type type = Type::Int;
@@ -130,7 +137,8 @@ class KeyValueStore {
     void ClearPending();
 
     OpenResult OpenDatabase(const std::string& path, std::string& reason);
-    bool Load(std::string& reason);
+    // Reads every row into m_values; SQLITE_DONE when all were read.
+    int Load();
     void CloseDatabase();
     bool WriteDirty(std::string& error);
     // Copies the newest sound backup of `path` to `path` (absent at the call); empty when none is.
@@ -149,6 +157,7 @@ class KeyValueStore {
     std::optional<Restored> m_restored;
     int m_lockFd = -1;
     bool m_inUseElsewhere = false;
+    std::string m_openProblem;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;

@@ -46,8 +46,7 @@ class BrokenSave : public StoreFile, public testing::WithParamInterface<BrokenCa
 
 TEST_P(BrokenSave, IsKeptAsideUntouchedAndAFreshSaveTakesItsPlace) {
     GetParam().make(m_path);
-    const bool folder = std::filesystem::is_directory(m_path);
-    const std::string original = folder ? "" : ReadBytes(m_path);
+    const std::string original = ReadBytes(m_path);
     const std::string aside = m_path + ".broken-" + kPinnedStamp;
 
     LogCapture log;
@@ -56,19 +55,14 @@ TEST_P(BrokenSave, IsKeptAsideUntouchedAndAFreshSaveTakesItsPlace) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, m_path));
     EXPECT_TRUE(log.Contains(LogLevel::Error, aside));
     ASSERT_TRUE(std::filesystem::exists(aside));
-    EXPECT_EQ(std::filesystem::is_directory(aside), folder);
-    if (!folder) {
-        EXPECT_EQ(ReadBytes(aside), original);
-    }
+    EXPECT_EQ(ReadBytes(aside), original);
     EXPECT_FALSE(store.HasKey("Map_Index"));
 
     store.SetInt("Map_Index", 2);
     store.Close();
     ASSERT_TRUE(store.Open(m_path));
     EXPECT_EQ(store.GetInt("Map_Index", 0), 2);
-    if (!folder) {
-        EXPECT_EQ(ReadBytes(aside), original);
-    }
+    EXPECT_EQ(ReadBytes(aside), original);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,9 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    const std::string bytes = ReadBytes(path);
                                    WriteBytes(path, bytes.substr(0, bytes.size() / 2));
                                }},
-                    BrokenCase{"ForeignDatabase", MakeForeignDatabase},
-                    BrokenCase{"Folder",
-                               [](const std::string& path) { std::filesystem::create_directory(path); }}),
+                    BrokenCase{"ForeignDatabase", MakeForeignDatabase}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StoreFile, ABrokenSaveTakesItsLogAlongAndNeverReplacesEarlierBrokenSaves) {
