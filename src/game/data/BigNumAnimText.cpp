@@ -6,6 +6,7 @@
 void BigNumAnimText::Load(BigNumAnimText& text, const engine::Fields& fields) {
     fields.Read("headStr", text.headStr);
     fields.Read("showMoneyAddLerpRatio", text.showMoneyAddLerpRatio);
+    fields.Read("shortForm", text.shortForm);
 }
 
 void BigNumAnimText::SetTarget(const BigNumber& target) {
@@ -31,6 +32,8 @@ void BigNumAnimText::Update() {
         curValue = curValue + target * static_cast<double>(showMoneyAddLerpRatio);
         if (curValue > target) curValue.SetNumber(target);
     }
+    // A count that stands still writes nothing: the text stays as it is.
+    if (m_written && curValue.ExactEquals(m_shownValue)) return;
     RefreshText();
 }
 
@@ -42,7 +45,9 @@ void BigNumAnimText::OnDisable() {
 }
 
 void BigNumAnimText::RefreshText() {
-    m_shown = headStr + curValue.ToString();
+    m_shownValue.SetNumber(curValue);
+    m_written = true;
+    m_shown = headStr + (shortForm ? curValue.To3LengthString() : curValue.ToString());
     if (m_sink) {
         m_sink->SetText(m_shown);
     } else if (engine::Text* text = GetNode().GetComponent<engine::Text>()) {

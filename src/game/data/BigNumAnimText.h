@@ -5,8 +5,9 @@
 // A target that counts is held by reference: the count reads the caller's number every frame, so
 // it follows the number's later changes without another SetTarget; the number must outlive the
 // component, or the next SetTarget or disable, whichever comes first (a disable does not read it). The text
-// goes to the sink when one is set, else to the UI Text on the component's node. Templates carry it as
-// "BigNumAnimText" with the fields headStr and showMoneyAddLerpRatio.
+// goes to the sink when one is set, else to the UI Text on the component's node; a frame writes it
+// only when the shown value changed. Templates carry it as "BigNumAnimText" with the fields headStr,
+// showMoneyAddLerpRatio and shortForm.
 
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ class BigNumAnimText : public engine::Component {
     bool skipAnim = true;
     // Differences up to this jump at once.
     BigNumber skipNumLimit{3.0};
+    // The value in the labels' short display (To3LengthString, "1.50K") instead of the long one
+    // (ToString, "1,500").
+    bool shortForm = false;
 
     BigNumAnimText() = default;
 
@@ -51,7 +55,7 @@ class BigNumAnimText : public engine::Component {
     void SetTarget(const BigNumber&& target) = delete;
     // The target being counted to: the held number or the copy.
     const BigNumber& Target() const { return m_target ? *m_target : targetValue; }
-    // The text last written: headStr + curValue.ToString().
+    // The text last written: headStr + the value in the chosen display.
     const std::string& ShownText() const { return m_shown; }
 
     // One frame of counting, then the text is refreshed.
@@ -67,4 +71,6 @@ class BigNumAnimText : public engine::Component {
     TextSink* m_sink = nullptr;
     const BigNumber* m_target = nullptr;  // the caller's number while a count-up holds it
     std::string m_shown;
+    BigNumber m_shownValue{0.0};  // curValue when m_shown was last written
+    bool m_written = false;
 };

@@ -20,6 +20,7 @@
 #include "game/core/LocalSave.h"
 #include "game/core/Send.h"
 #include "game/core/SoundMgr.h"
+#include "game/data/BigNumAnimText.h"
 #include "game/economy/BonusMgr.h"
 #include "game/economy/BonusWindowData.h"
 #include "game/economy/BuffType.h"
@@ -136,6 +137,7 @@ bool MainWindow::GMFlag() {
 void MainWindow::InitCtrl() {
     engine::Node& root = GetNode();
     txtGold = FindControl<engine::Text>(root, "imgTopBg/imgCoin/imgCoinBg/Text");
+    goldCount = txtGold ? txtGold->GetNode().GetComponent<BigNumAnimText>() : nullptr;
     txtLv = FindControl<engine::Text>(root, "imgTopBg/txtLv");
     imgProgress = FindControl<engine::Image>(root, "imgTopBg/txtLv/imgProgressBg/imgProgress");
     btnLevelUp = FindControl<engine::Button>(root, "imgTopBg/btnLevelUp");
@@ -279,10 +281,20 @@ void MainWindow::Refresh() {
         const SkinMgr* skins = SkinMgr::InstanceOrNull();
         imgSkinTip->SetEnabled(skins != nullptr && skins->OpenBoxTime() <= 0);
     }
-    if (txtGold) txtGold->SetText(CurrencyMgr::Instance().GetCurGold().To3LengthString());
+    ShowGold(false);
     if (txtLv) txtLv->SetText("Lv " + std::to_string(GradeMgr::Instance().GetCueGrade()));
     const Grade* grade = GradeMgr::Instance().GetGradeDataById(mapId);
     ShowLevelUp(grade != nullptr && grade->IsCanUpgrade());
+}
+
+void MainWindow::ShowGold(bool jump) {
+    m_goldTarget.SetNumber(CurrencyMgr::Instance().GetCurGold());
+    if (goldCount) {
+        if (jump) goldCount->skipAnim = true;
+        goldCount->SetTarget(m_goldTarget);
+    } else if (txtGold) {
+        txtGold->SetText(m_goldTarget.To3LengthString());
+    }
 }
 
 void MainWindow::UpdateExchangeView() {
@@ -310,6 +322,8 @@ void MainWindow::ChangeMap(int id) {
     CheckOffline();
     SetIsFirstGame(false);
     if (mapId >= 0 && mapId < CITY_COUNT) isOffline[mapId] = false;
+    // The label shows the new city's money at once, not a count from the old city's.
+    ShowGold(true);
     Refresh();
     RewardServiceHook::Trigger("map_toggle");
 }

@@ -17,6 +17,7 @@
 
 #include "engine/math/Vec.h"
 #include "game/core/Payload.h"
+#include "game/data/BigNumber.h"
 #include "game/window/BaseWindowWrapper.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ class Text;
 struct PointerEventData;
 }  // namespace engine
 
+class BigNumAnimText;
 class BonusItemProxy;
 class BottomPanelProxy;
 class TutorialProxy;
@@ -54,6 +56,7 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
 
     // --- controls, bound once in InitCtrl --------------------------------------------------------
     engine::Text* txtGold = nullptr;               // "imgTopBg/imgCoin/imgCoinBg/Text"
+    BigNumAnimText* goldCount = nullptr;           // on txtGold's node: the money counts up there
     engine::Text* txtLv = nullptr;                 // "imgTopBg/txtLv"
     engine::Image* imgProgress = nullptr;          // "imgTopBg/txtLv/imgProgressBg/imgProgress"
     engine::Button* btnLevelUp = nullptr;          // "imgTopBg/btnLevelUp"
@@ -130,6 +133,13 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
     // The test flag of the start-up component (false when there is none).
     static bool GMFlag();
     static bool LoadFirst(int cityId);
+    // The money label: counts up to the current city's gold when the template gives it a counter,
+    // else shows it at once. `jump` shows it at once anyway (another city's money).
+    void ShowGold(bool jump);
     void ShowLevelUp(bool show);
     void SetButtonShown(engine::Button* button, bool show);
+
+    // The gold the money label counts to: a copy of the current city's, held by goldCount between
+    // changes, so the counter never points into the currency manager.
+    BigNumber m_goldTarget{0.0};
 };

@@ -4,6 +4,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UIComponents.h"
+#include "game/data/DataComponents.h"
 #include "game/ui/MainScreenWindows.h"
 #include "game/ui/MainWindow.h"
 #include "game/ui/PanelWindows.h"
@@ -29,6 +30,8 @@ static_assert(SkinWindow::kTypeName == WindowTypeName<SkinWindow>::value);
 
 void RegisterUIWindows() {
     engine::RegisterUIComponents();
+    // The windows' templates count money with BigNumAnimText.
+    RegisterDataComponents();
     engine::ComponentRegistry& registry = engine::Components();
     registry.Register<WindowInfo>(std::string(WindowInfo::kTypeName), &WindowInfo::Load);
     registry.Register<UIRootTwoD>(std::string(UIRootTwoD::kTypeName), &UIRootTwoD::Load);

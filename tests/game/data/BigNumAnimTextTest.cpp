@@ -135,3 +135,31 @@ TEST_F(BigNumAnimTextTest, ATemplateCarriesItAndItWritesTheNodesUIText) {
     EXPECT_EQ(label->GetText(), "$510");
     engine::CurrentScene().Clear();
 }
+
+TEST_F(BigNumAnimTextTest, TheShortFormCountsInTheLabelsDisplayAndAStillCountWritesNothing) {
+    engine::RegisterUIComponents();
+    RegisterDataComponents();
+    auto tmpl = engine::ParseTemplate(
+        R"({"name": "Gold", "components": [{"type": "BigNumAnimText", "fields": {"shortForm": true}}]})",
+        "Gold");
+    ASSERT_NE(tmpl, nullptr);
+    engine::Node* node = engine::Instantiate(*tmpl);
+    auto* counter = node->GetComponent<BigNumAnimText>();
+    ASSERT_NE(counter, nullptr);
+    ASSERT_TRUE(counter->shortForm);
+    RecordingSink labels;
+    counter->SetSink(&labels);
+    counter->SetTarget(Hold(1500.0));
+    EXPECT_EQ(counter->ShownText(), "1.50K");
+    counter->SetTarget(Hold(21500.0));
+    engine::CurrentScene().StartPending();
+    engine::CurrentScene().UpdateAll();
+    EXPECT_EQ(counter->ShownText(), "2.58K");  // 1500 + 5% of 21500
+    for (int i = 0; i < 40; ++i) engine::CurrentScene().UpdateAll();
+    EXPECT_EQ(counter->ShownText(), "21.5K");
+    // One write for the jump and one per counting frame (19 steps of 1075, the last capped); the
+    // frames after the count stood still wrote nothing.
+    EXPECT_EQ(labels.texts.size(), 1u + 19u);
+    EXPECT_EQ(labels.texts.back(), "21.5K");
+    engine::CurrentScene().Clear();
+}

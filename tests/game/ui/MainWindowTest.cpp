@@ -136,9 +136,19 @@ TEST_F(MainWindowTest, MoneyGradeAndProgressFollowTheEconomy) {
     ASSERT_NE(main.imgProgress, nullptr);
     EXPECT_EQ(main.txtLv->GetText(), "Lv 1");
 
+    // The money label counts up to the new amount within about 20 frames, in the short display.
+    const std::string gold = BigNumber(1234567.0).To3LengthString();
     CurrencyMgr::Instance().AddGold(BigNumber(1234567.0), 0);
-    EXPECT_EQ(main.txtGold->GetText(), CurrencyMgr::Instance().GetCurGold().To3LengthString());
+    Frames(1);
+    EXPECT_NE(main.txtGold->GetText(), gold);
     EXPECT_NE(main.txtGold->GetText(), "0");
+    Frames(20);
+    EXPECT_EQ(main.txtGold->GetText(), gold);
+    // Another city's money is shown at once; coming back shows this city's at once again.
+    SwitchCity(1);
+    EXPECT_EQ(main.txtGold->GetText(), "0");
+    SwitchCity(0);
+    EXPECT_EQ(main.txtGold->GetText(), gold);
 
     GradeMgr::Instance().AddCueGrade(4);
     EXPECT_EQ(main.txtLv->GetText(), "Lv 5");
