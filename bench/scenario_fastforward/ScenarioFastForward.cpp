@@ -1,12 +1,15 @@
-// Fast-forwards one hour of game time headless, for a fresh city 0 and for the late game (four
-// cities, every record at 64), and reports game seconds per wall second. A progress bar on stderr
-// shows how far each run has got.
+// Fast-forwards one hour of game time through the real game headless and undrawn (the shipped
+// "Main" scene booted through the executable's launch, the save on disk, the UI), for a new save and
+// for the late game (four cities, records at 64), and reports game seconds per wall second and the
+// money all cities earned in the hour. A progress bar on stderr shows how far each run has got.
+// Usage: scenario_fastforward [fresh|late]
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
-#include "../sim/SimWorld.h"
+#include "GameWorld.h"
+#include "engine/log/Log.h"
 
 namespace {
 
@@ -22,18 +25,16 @@ void Progress(const char* name, double done, double wallSeconds) {
     std::fflush(stderr);
 }
 
-// Runs one hour; returns game seconds per wall second.
-double Run(const char* name, int lateLevel) {
-    engine::CurrentScene().Clear();
-    ObjectPool::Instance().Clear();
-    if (!sim_bench::BuildWorld(lateLevel)) {
-        std::fprintf(stderr, "%s: no city world\n", name);
-        return 0;
+// Plays one hour on a new game; false when the game did not start.
+bool Run(const char* name, game_bench::Save save) {
+    if (std::string why = game_bench::Boot(save); !why.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name, why.c_str());
+        return false;
     }
     const auto start = std::chrono::steady_clock::now();
-    const long frames = static_cast<long>(kHour / sim_bench::kFrame);
+    const long frames = static_cast<long>(kHour / game_bench::kFrameTime + 0.5);
     for (long f = 0; f < frames; ++f) {
-        sim_bench::Frame();
+        game_bench::Frame(false);
         if (f % 600 == 0 || f == frames - 1) {
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -42,7 +43,11 @@ double Run(const char* name, int lateLevel) {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "\n");
-    return kHour / wall;
+    std::printf("%-10s %7.1f game seconds per wall second, earned %.4g (last ten minutes %.4g)\n", name,
+                kHour / wall, game_bench::EarnedTotal(), game_bench::EarnedLastTenMinutes());
+    std::fflush(stdout);
+    game_bench::Shutdown();
+    return true;
 }
 
 }  // namespace
@@ -52,14 +57,9 @@ int main(int argc, char** argv) {
     bool late = true;
     if (argc > 1 && std::strcmp(argv[1], "fresh") == 0) late = false;
     if (argc > 1 && std::strcmp(argv[1], "late") == 0) fresh = false;
-    if (fresh) {
-        const double speed = Run("fresh", 0);
-        std::printf("fresh city 0: %.0f game seconds per wall second (gold %.0f)\n", speed,
-                    CurrencyMgr::Instance().GetGold(0).Number());
-    }
-    if (late) {
-        const double speed = Run("late game", 64);
-        std::printf("late game:    %.1f game seconds per wall second\n", speed);
-    }
-    return 0;
+    engine::log::SetStderrLevel(engine::LogLevel::Warning);
+    bool ok = true;
+    if (fresh) ok = Run("fresh", game_bench::Save::Fresh) && ok;
+    if (late) ok = Run("late game", game_bench::Save::Late) && ok;
+    return ok ? 0 : 1;
 }
