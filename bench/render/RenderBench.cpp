@@ -1,7 +1,9 @@
 // Renderer benchmarks into the 540×960 software surface: the world pass of a busy late-game city
-// (figures posed by their animators, particles, trails and 3-D texts), and a UI frame of 200 texts
-// and 300 images (some rotated or radially filled) through the 2-D API. Pass --png=FILE to also write
-// one frame of the city (--ui-png=FILE: the UI frame, --street-png=FILE: a quiet street) for looking at.
+// built here (figures posed by their animators, particles, trails and 3-D texts;
+// BM_RenderLateGameFrame), and BM_Renderer2DCallsFrame: 200 texts and 300 images (some rotated or
+// radially filled) drawn straight through the renderer's 2-D calls, no UI components or layout. Pass
+// --png=FILE to also write one frame of the city (--ui-png=FILE: the UI frame, --street-png=FILE: a quiet
+// street) for looking at.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -97,7 +99,7 @@ void DrawUi(Renderer& renderer, const std::vector<Sprite>& sprites, const std::v
     }
 }
 
-void BM_RenderUIFrame(benchmark::State& state) {
+void BM_Renderer2DCallsFrame(benchmark::State& state) {
     Renderer renderer;
     if (!renderer.InitHeadless(540, 960)) {
         state.SkipWithError("no renderer");
@@ -122,7 +124,7 @@ void BM_RenderUIFrame(benchmark::State& state) {
         SDL_FreeSurface(sprite.surface);
     }
 }
-BENCHMARK(BM_RenderUIFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Renderer2DCallsFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
-// A UI frame through the UI components into the 540×960 software surface: 300 images (sprites,
-// sliced panels, fills) and 200 texts (labels, numbers, a few rich-text lines) in a grid of cards,
-// laid out and drawn by the UI service each iteration. Texts are unchanged between frames, so
-// none is rasterised again (the "rasterised/frame" counter). Pass --png=FILE to write one frame.
+// BM_UIServiceCardsFrame: a frame of UI components, laid out and drawn by the UI service into the
+// 540×960 software surface: 300 images (sprites, sliced panels, fills) and 200 texts (labels,
+// numbers, a few rich-text lines) in a grid of 100 cards, in a scene of their own (no game). Texts are
+// unchanged between frames, so none is rasterised again (the "rasterised/frame" counter). Pass --png=FILE to
+// write one frame.
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +68,7 @@ void BuildScreen(Scene& scene) {
     }
 }
 
-void BM_RenderUIFrame(benchmark::State& state) {
+void BM_UIServiceCardsFrame(benchmark::State& state) {
     log::SetStderrEnabled(false);
     Renderer renderer;
     if (!renderer.InitHeadless(540, 960)) {
@@ -94,7 +95,7 @@ void BM_RenderUIFrame(benchmark::State& state) {
     scene.Clear();
     UI().Reset();
 }
-BENCHMARK(BM_RenderUIFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UIServiceCardsFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
