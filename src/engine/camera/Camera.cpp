@@ -44,15 +44,32 @@ Ray Camera::ScreenToRay(Vec2 pixel, Vec2 viewport) const {
     return {ScreenToWorld({pixel.x, pixel.y, m_near}, viewport), GetNode().Forward().Normalized()};
 }
 
-Camera* Camera::Main(const Scene& scene) {
+void Camera::Attached() {
+    GetScene().m_cameras.push_back(this);
+}
+
+Camera* Camera::Choose(const Scene& scene) {
     Camera* first = nullptr;
-    for (Camera* camera : scene.FindComponents<Camera>()) {
-        if (!camera->Enabled()) continue;
+    Camera* named = nullptr;
+    for (Component* component : scene.m_cameras) {
+        auto* camera = static_cast<Camera*>(component);
         const Node& node = camera->GetNode();
-        if (node.CompareTag("MainCamera") || node.Name() == "Main Camera") return camera;
-        if (!first) first = camera;
+        if (!camera->IsActiveAndEnabled() || node.IsDestroyed()) continue;
+        // Two cameras on one node keep their attach order, which is the list's.
+        if (!first || node.Precedes(first->GetNode())) first = camera;
+        if ((node.CompareTag("MainCamera") || node.Name() == "Main Camera") &&
+            (!named || node.Precedes(named->GetNode())))
+            named = camera;
     }
-    return first;
+    return named ? named : first;
+}
+
+Camera* Camera::Main(const Scene& scene) {
+    if (scene.m_mainCameraVersion != scene.Version()) {
+        scene.m_mainCamera = Choose(scene);
+        scene.m_mainCameraVersion = scene.Version();
+    }
+    return scene.m_mainCamera;
 }
 
 Camera* Camera::Main() {

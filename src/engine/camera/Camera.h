@@ -58,8 +58,9 @@ class Camera : public Component {
     // A point in camera space: x right, y up, z forward (world units, origin at the camera node).
     Vec3 WorldToView(Vec3 world) const;
 
-    // The camera of `scene`: the first active one on a node tagged "MainCamera" or named
-    // "Main Camera", else the first active camera at all; null when there is none.
+    // The camera of `scene`: the first active one (in tree order) on a node tagged "MainCamera" or
+    // named "Main Camera", else the first active camera at all; null when there is none. Chosen from
+    // the scene's cameras and kept until the scene's Version changes.
     static Camera* Main(const Scene& scene);
     // Main camera of the current scene.
     static Camera* Main();
@@ -67,6 +68,8 @@ class Camera : public Component {
     static void Load(Camera& camera, const Fields& fields);
 
   private:
+    void Attached() override;
+    static Camera* Choose(const Scene& scene);
     static float AspectOf(Vec2 viewport) { return viewport.y > 0 ? viewport.x / viewport.y : 1.0f; }
 
     float m_orthographicSize = 5;

@@ -12,6 +12,7 @@ Scene& Component::GetScene() const {
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    GetScene().Touch();
     if (m_awoken && !m_destroyed && m_node->ActiveInHierarchy()) GetScene().SetComponentActive(this, enabled);
 }
 
@@ -22,6 +23,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::Destroy() {
     if (m_destroyed) return;
     m_destroyed = true;
+    GetScene().Touch();
     GetScene().m_pendingComponentDestroy.push_back(this);
 }
 

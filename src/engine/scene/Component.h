@@ -4,6 +4,9 @@
 // component becomes active or inactive; Start once before its first Update; Update every frame while
 // enabled and active in the hierarchy (in creation order across the scene); OnDestroy when its node is
 // destroyed at the end of the frame. A component never outlives its node.
+//
+// The scene updates only the components that have an Update of their own: the first time the empty
+// default runs, the component leaves the scene's update list for good.
 
 #include <string_view>
 
@@ -36,8 +39,11 @@ class Component {
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    virtual void Update() { m_emptyUpdate = true; }
     virtual void OnDestroy() {}
+    // Once, right after the component is attached to its node (before Awake), for components that
+    // enlist with their scene (cameras).
+    virtual void Attached() {}
 
   private:
     friend class Node;
@@ -48,6 +54,7 @@ class Component {
     bool m_started = false;
     bool m_enabledCalled = false;  // OnEnable ran and OnDisable has not since
     bool m_destroyed = false;
+    bool m_emptyUpdate = false;  // Update is the default: nothing to call each frame
 };
 
 }  // namespace engine

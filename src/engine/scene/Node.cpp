@@ -12,6 +12,16 @@ Node::Node(Scene& scene, std::string name) : m_scene(&scene), m_name(std::move(n
 
 Node::~Node() = default;
 
+void Node::SetName(std::string name) {
+    m_name = std::move(name);
+    m_scene->Touch();
+}
+
+void Node::SetTag(std::string tag) {
+    m_tag = std::move(tag);
+    m_scene->Touch();
+}
+
 Node* Node::Parent() const {
     return (m_parent && m_parent->m_parent) ? m_parent : nullptr;
 }
@@ -26,6 +36,7 @@ void Node::RefreshActive(bool parentActive) {
     const bool now = parentActive && m_activeSelf;
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
+    m_scene->Touch();
     // Callbacks may add components; index by position and re-read the size.
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* c = m_components[i].get();
@@ -49,6 +60,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         log::Error("scene", "SetParent: a node cannot become a child of itself or its descendant: " + m_name);
         return;
     }
+    m_scene->Touch();
     const Vec3 worldPos = Position();
     const Quat worldRot = Rotation();
     const Vec3 worldScale = LossyScale();
@@ -88,6 +100,7 @@ void Node::SetSiblingIndex(int index) {
     const int from = SiblingIndex();
     index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
     if (from == index) return;
+    m_scene->Touch();
     std::unique_ptr<Node> self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + index, std::move(self));
@@ -124,6 +137,22 @@ bool Node::IsChildOf(const Node* ancestor) const {
         if (n == ancestor) return true;
     }
     return false;
+}
+
+bool Node::Precedes(const Node& other) const {
+    auto depth = [](const Node* n) {
+        int d = 0;
+        for (; n->m_parent; n = n->m_parent) ++d;
+        return d;
+    };
+    const Node* a = this;
+    const Node* b = &other;
+    int da = depth(a), db = depth(b);
+    for (; da > db; --da) a = a->m_parent;
+    for (; db > da; --db) b = b->m_parent;
+    if (a == b) return depth(this) < depth(&other);  // one is the other's ancestor
+    while (a->m_parent != b->m_parent) a = a->m_parent, b = b->m_parent;
+    return a->SiblingIndex() < b->SiblingIndex();
 }
 
 Vec3 Node::Position() const {
@@ -194,12 +223,14 @@ void Node::Destroy() {
 }
 
 void Node::MarkDestroyed() {
+    m_scene->Touch();
     m_destroyPending = true;
     for (auto& child : m_children) child->MarkDestroyed();
 }
 
 void Node::UnmarkDestroyed() {
     if (m_destroyQueued) return;  // destroyed itself: it and its subtree still go
+    m_scene->Touch();
     m_destroyPending = false;
     for (auto& child : m_children) child->UnmarkDestroyed();
 }

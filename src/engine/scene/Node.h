@@ -23,9 +23,9 @@ class Node {
     Node& operator=(const Node&) = delete;
 
     const std::string& Name() const { return m_name; }
-    void SetName(std::string name) { m_name = std::move(name); }
+    void SetName(std::string name);
     const std::string& Tag() const { return m_tag; }
-    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return m_tag == tag; }
 
     bool ActiveSelf() const { return m_activeSelf; }
@@ -50,6 +50,8 @@ class Node {
     // node is not) are not found, so a scene loaded in their place is.
     Node* FindChild(std::string_view name) const;
     bool IsChildOf(const Node* ancestor) const;
+    // This node comes before `other` in tree order (depth first, parents before their children).
+    bool Precedes(const Node& other) const;
 
     // Transform. Rotations are quaternions; Euler angles are degrees.
     Vec3 LocalPosition() const { return m_localPosition; }

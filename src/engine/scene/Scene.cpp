@@ -23,6 +23,7 @@ Node* Scene::CreateNode(std::string name, Node* parent) {
     raw->m_parent = target;
     raw->m_activeInHierarchy = target->m_activeInHierarchy;
     target->m_children.push_back(std::move(node));
+    Touch();
     return raw;
 }
 
@@ -52,8 +53,16 @@ void Scene::Call(Component* component, void (Component::*step)(), const char* st
     }
 }
 
+int Scene::UpdaterCount() const {
+    return static_cast<int>(std::count_if(m_updaters.begin(), m_updaters.end(),
+                                          [](const Component* c) { return c && !c->m_emptyUpdate; }));
+}
+
 void Scene::Register(Component* component) {
     m_components.push_back(component);
+    m_updaters.push_back(component);
+    Touch();
+    component->Attached();
     if (m_batchDepth > 0) {
         m_pendingAwake.push_back(component);
     } else if (component->m_node->m_activeInHierarchy) {
@@ -79,6 +88,7 @@ void Scene::RunAwake(Component* component) {
 }
 
 void Scene::SetComponentActive(Component* component, bool active) {
+    Touch();
     if (active && !component->m_enabledCalled) {
         component->m_enabledCalled = true;
         if (!component->m_started) m_pendingStart.push_back(component);
@@ -105,13 +115,18 @@ void Scene::StartPending() {
 }
 
 void Scene::UpdateAll() {
-    const size_t count = m_components.size();  // components added during Update wait for the next frame
+    const size_t count = m_updaters.size();  // components added during Update wait for the next frame
     ++m_walkDepth;
-    for (size_t i = 0; i < count && i < m_components.size(); ++i) {
-        Component* c = m_components[i];
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = m_updaters[i];
         if (!c || !c->m_started || c->m_destroyed || !c->m_enabled || !c->m_node->m_activeInHierarchy)
             continue;
         Call(c, &Component::Update, "Update");
+        // The list only grows during the walk (removals leave nulls), so index i is still c.
+        if (c->m_emptyUpdate) {
+            m_updaters[i] = nullptr;
+            m_hasHoles = true;
+        }
     }
     --m_walkDepth;
 }
@@ -145,8 +160,8 @@ void Scene::FlushDestroyed() {
         TearDown(tops);
     }
     if (m_hasHoles && m_walkDepth == 0) {
-        m_components.erase(std::remove(m_components.begin(), m_components.end(), nullptr),
-                           m_components.end());
+        std::erase(m_components, nullptr);
+        std::erase(m_updaters, nullptr);
         m_hasHoles = false;
     }
 }
@@ -229,16 +244,23 @@ void Scene::DestroyNow(Node* node) {
     auto& siblings = node->m_parent->m_children;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == node; });
     if (it != siblings.end()) siblings.erase(it);
+    Touch();
 }
 
 void Scene::Forget(Component* component) {
-    for (size_t i = m_components.size(); i-- > 0;) {
-        if (m_components[i] == component) {
-            m_components[i] = nullptr;
-            m_hasHoles = true;
-            break;
+    Touch();
+    auto hole = [this, component](std::vector<Component*>& list) {
+        for (size_t i = list.size(); i-- > 0;) {
+            if (list[i] == component) {
+                list[i] = nullptr;
+                m_hasHoles = true;
+                return;
+            }
         }
-    }
+    };
+    hole(m_components);
+    if (!component->m_emptyUpdate) hole(m_updaters);
+    std::erase(m_cameras, component);
     auto drop = [component](std::vector<Component*>& list) {
         list.erase(std::remove(list.begin(), list.end(), component), list.end());
     };
@@ -272,7 +294,10 @@ void Scene::Clear() {
     m_pendingDestroy.clear();
     m_pendingComponentDestroy.clear();
     m_components.clear();
+    m_updaters.clear();
+    m_cameras.clear();
     m_hasHoles = false;
+    Touch();
 }
 
 Scene& CurrentScene() {

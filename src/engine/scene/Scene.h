@@ -8,7 +8,12 @@
 //
 // A destroyed subtree is torn down children before parents, in tree order: OnDisable for every
 // node of it, then OnDestroy, then the node-destroyed listeners, node by node.
+//
+// The scene keeps what a frame needs instead of searching for it: the components with an Update of
+// their own (creation order), the cameras (attach order) and the main camera, chosen again only
+// after the tree or a component's state changed (Version).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +23,8 @@
 #include "engine/scene/Node.h"
 
 namespace engine {
+
+class Camera;
 
 class Scene {
   public:
@@ -67,6 +74,18 @@ class Scene {
     void EndBatch();
 
     int ComponentCount() const { return static_cast<int>(m_components.size()); }
+    // Components still on the update list: those not yet known to have the default, empty Update.
+    int UpdaterCount() const;
+
+    // Counts the changes that can alter which components are live or the tree order: nodes created,
+    // destroyed, moved, re-ordered, activated or deactivated, renamed or re-tagged, and components
+    // added, removed, enabled or disabled. Transforms do not count.
+    uint64_t Version() const { return m_version; }
+    void Touch() { ++m_version; }
+
+    // The cameras attached to nodes of this scene (Camera components), in attach order; a destroyed
+    // one leaves at once.
+    const std::vector<Component*>& Cameras() const { return m_cameras; }
 
     // Called for every node of every scene just before it is freed, however it goes (Destroy,
     // Unload, Clear), after its components' OnDestroy. A listener must not change the tree.
@@ -78,6 +97,7 @@ class Scene {
   private:
     friend class Node;
     friend class Component;
+    friend class Camera;
     void Register(Component* component);
     void RunAwake(Component* component);
     void SetComponentActive(Component* component, bool active);
@@ -89,13 +109,18 @@ class Scene {
 
     std::unique_ptr<Node> m_root;
     std::vector<Component*> m_components;  // creation order; null where destroyed (compacted later)
+    std::vector<Component*> m_updaters;    // the same order, less those with the empty Update; nulls too
+    std::vector<Component*> m_cameras;
+    mutable Camera* m_mainCamera = nullptr;        // Camera::Main's choice at m_mainCameraVersion
+    mutable uint64_t m_mainCameraVersion = ~0ull;  // never a real version: chosen on first use
+    uint64_t m_version = 0;
     std::vector<Component*> m_pendingAwake;
     std::vector<Component*> m_pendingStart;
     std::vector<Node*> m_pendingDestroy;
     std::vector<Component*> m_pendingComponentDestroy;
     int m_batchDepth = 0;
     int m_walkDepth = 0;      // Start or Update passes under way; m_components keeps its indices
-    bool m_hasHoles = false;  // null entries in m_components, removed when no walk is under way
+    bool m_hasHoles = false;  // null entries in the component lists, removed when no walk is under way
 };
 
 // The process's scene.

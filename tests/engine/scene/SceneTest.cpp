@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -268,4 +269,88 @@ TEST_F(SceneFixture, TeardownOrderIsChildrenFirstInTreeOrder) {
     scene.Clear();
     Scene::RemoveNodeDestroyedListener(again);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"gone Z"}));
+}
+
+namespace {
+
+// Switches another component off or adds a probe from its own Update.
+class Meddler : public Component {
+  public:
+    Component* disable = nullptr;
+    bool addProbe = false;
+
+  protected:
+    void Update() override {
+        g_calls.push_back("meddler.Update");
+        if (disable) disable->SetEnabled(false);
+        if (addProbe) {
+            addProbe = false;
+            GetNode().AddComponent<Probe>()->label = "added";
+        }
+    }
+};
+
+class Quiet : public Component {};  // the default, empty Update
+
+}  // namespace
+
+// The update list: components that come, go or are switched off during a pass, and components with
+// nothing to update leaving the list without changing what the others see.
+TEST_F(SceneFixture, UpdateListFollowsChangesMadeDuringThePass) {
+    Node* a = scene.CreateNode("A");
+    auto* meddler = a->AddComponent<Meddler>();
+    for (int i = 0; i < 50; ++i) a->AddComponent<Quiet>();
+    Probe* victim = AddProbe(scene.CreateNode("B"), "victim");
+    Probe* later = AddProbe(scene.CreateNode("C"), "later");
+    Frame();
+    EXPECT_EQ(scene.UpdaterCount(), 3) << "the quiet ones left the update list";
+    EXPECT_EQ(scene.ComponentCount(), 53);
+
+    g_calls.clear();
+    meddler->disable = victim;
+    meddler->addProbe = true;
+    Frame();  // the victim is skipped in the pass that disabled it; the new probe waits a frame
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"meddler.Update", "victim.OnDisable", "p.Awake",
+                                                 "p.OnEnable", "later.Update"}));
+    g_calls.clear();
+    meddler->disable = nullptr;
+    victim->SetEnabled(true);
+    later->GetNode().Destroy();
+    Frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"victim.OnEnable", "added.Start", "meddler.Update",
+                                                 "victim.Update", "later.Update", "added.Update",
+                                                 "later.OnDisable", "later.OnDestroy"}));
+    g_calls.clear();
+    Frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"meddler.Update", "victim.Update", "added.Update"}));
+    EXPECT_EQ(scene.UpdaterCount(), 3);
+}
+
+// Version moves with every change that can alter which components are live or the tree order.
+TEST_F(SceneFixture, VersionCountsStructuralChangesOnly) {
+    Node* a = scene.CreateNode("A");
+    Node* b = scene.CreateNode("B");
+    auto* probe = AddProbe(b, "b");
+    Frame();
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"create", [&] { scene.CreateNode("C", a); }},
+        {"add component", [&] { a->AddComponent<Quiet>(); }},
+        {"disable", [&] { probe->SetEnabled(false); }},
+        {"deactivate", [&] { b->SetActive(false); }},
+        {"re-parent", [&] { b->SetParent(a); }},
+        {"re-order", [&] { a->Child(0)->SetAsLastSibling(); }},
+        {"rename", [&] { a->SetName("A2"); }},
+        {"re-tag", [&] { a->SetTag("T"); }},
+        {"destroy", [&] { b->Destroy(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const uint64_t before = scene.Version();
+        change();
+        EXPECT_NE(scene.Version(), before) << what;
+    }
+    const uint64_t before = scene.Version();
+    a->SetLocalPosition({1, 2, 3});
+    EXPECT_EQ(scene.Version(), before) << "a transform is no structural change";
+    Frame();
+    EXPECT_EQ(scene.Find("A2/B"), nullptr);
 }
