@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -178,6 +179,8 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view def)
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
+    // A value the key already holds changes nothing, so nothing is written for it.
+    if (const Entry* held = Find(key); held && held->type == Type::Int && held->intValue == value) return;
     Entry& entry = Touch(key);
     entry.type = Type::Int;
     entry.intValue = value;
@@ -185,6 +188,12 @@ void KeyValueStore::SetInt(std::string_view key, int value) {
 }
 
 void KeyValueStore::SetFloat(std::string_view key, float value) {
+    // Compared bit for bit: 0 and -0 differ, and a NaN is written as the delete it becomes.
+    if (const Entry* held = Find(key);
+        held && held->type == Type::Float &&
+        std::bit_cast<std::uint32_t>(held->floatValue) == std::bit_cast<std::uint32_t>(value) &&
+        !std::isnan(value))
+        return;
     Entry& entry = Touch(key);
     entry.type = Type::Float;
     entry.floatValue = value;
@@ -192,6 +201,7 @@ void KeyValueStore::SetFloat(std::string_view key, float value) {
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    if (const Entry* held = Find(key); held && held->type == Type::Text && held->text == value) return;
     Entry& entry = Touch(key);
     entry.type = Type::Text;
     entry.text.assign(value);

@@ -1,14 +1,13 @@
 #pragma once
 // The typed key-value store that holds all progress: int, float or text per key, kept in memory and
 // backed by one SQLite file in WAL mode. Reads never touch the disk. Writes change the in-memory map
-// and mark the key dirty; Commit() (end of every frame, and on Close) writes the dirty keys in one
-// transaction, so a crash loses at most the frame in progress and a key set many times in a frame is
-// written once. A file that is positively not a save of ours is renamed aside, never overwritten; a
-// save that merely cannot be opened now (a full disk, an I/O error, a read-only folder) is left where
-// it is and the run is kept in memory only; a disk that fails mid-run is logged and the game goes on
-// with the in-memory values. Backups are whole copies made with
-// SQLite's online backup API beside the save; an unopenable save is replaced by the newest sound one.
-// Game thread only.
+// and mark the key dirty (a write of the value the key already holds changes nothing); Commit() (end of every
+// frame, and on Close) writes the dirty keys in one transaction, so a crash loses at most the frame in
+// progress and a key set many times in a frame is written once. A file that is positively not a save of ours
+// is renamed aside, never overwritten; a save that merely cannot be opened now (a full disk, an I/O error, a
+// read-only folder) is left where it is and the run is kept in memory only; a disk that fails mid-run is
+// logged and the game goes on with the in-memory values. Backups are whole copies made with SQLite's online
+// backup API beside the save; an unopenable save is replaced by the newest sound one. Game thread only.
 
 #include <cstddef>
 #include <cstdint>

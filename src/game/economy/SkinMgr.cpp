@@ -66,7 +66,9 @@ void SkinMgr::SetOpenBoxTime(float value) {
     if (!(value >= 0)) value = 0;
     openBoxTime = value;
     Send::SendMsg(SendType::OpenBoxTimeChange, Payload{value});
-    LocalSave::SetFloat(OPEN_TIME, value);
+    // Saved in whole seconds, rounded up: the frame tick changes the save once a second, and a run
+    // that is killed gives back at most one second of the wait.
+    LocalSave::SetFloat(OPEN_TIME, std::ceil(value));
 }
 
 void SkinMgr::SetOpenTimes(int value) {

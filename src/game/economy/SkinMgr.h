@@ -2,8 +2,9 @@
 // Owner of the eight officer skins and of the skin box. The box opens once its wait is over; the
 // wait is 7200 s after every box, shortened by 3600 s per watched advertisement and by the time
 // the game was closed, and counts down on this component's frame tick in scaled game time, saved
-// every frame ("CATCH_TIME"). Each box hands out one copy of a skin; which skins a box can give
-// widens with the number handed out so far. New officers draw a skin from the obtained ones.
+// in whole seconds rounded up ("CATCH_TIME", so the save changes once a second). Each box hands out one copy
+// of a skin; which skins a box can give widens with the number handed out so far. New officers draw a skin
+// from the obtained ones.
 //
 // Handler order matters: Init runs before OfflineMgr.Init, so on CheckOffline this manager reads
 // OfflineMgr.LastSaveTime before the offline check acts on it.

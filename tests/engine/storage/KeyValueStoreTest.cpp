@@ -167,6 +167,40 @@ TEST_F(StoreFile, RepeatedWritesOfAFrameAreOneRowEach) {
     EXPECT_EQ(store.GetString("Exp1", ""), "changed type, same row");
 }
 
+TEST_F(StoreFile, AWriteOfTheHeldValueChangesNothingAndAFrameWithNothingChangedOpensNoTransaction) {
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(m_path));
+    for (const TypedCase& c : TypedCases()) Set(store, c.key, c.value);
+    store.SetFloat("negative zero", -0.0f);
+    store.Commit();
+
+    // Another connection holds the write lock: any transaction the store began would fail.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const TypedCase& c : TypedCases()) Set(store, c.key, c.value);
+        store.SetFloat("negative zero", -0.0f);
+        EXPECT_EQ(store.PendingWrites(), 0u);
+        store.Commit();
+    }
+    EXPECT_EQ(log.Count("could not write the save"), 0);
+
+    // A changed value, a changed type or a zero of the other sign is a change.
+    store.SetInt("Map_Index", 2);
+    store.SetString("zero", "0");
+    store.SetFloat("negative zero", 0.0f);
+    EXPECT_EQ(store.PendingWrites(), 3u);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    store.Close();
+    ASSERT_TRUE(store.Open(m_path));
+    EXPECT_EQ(store.GetInt("Map_Index", 0), 2);
+    EXPECT_EQ(store.GetString("zero", ""), "0");
+    EXPECT_FALSE(std::signbit(store.GetFloat("negative zero", -1)));
+}
+
 TEST_F(StoreFile, DeleteKeyAndDeleteAllPersistAndLaterWritesOfTheFrameSurvive) {
     KeyValueStore store;
     ASSERT_TRUE(store.Open(m_path));

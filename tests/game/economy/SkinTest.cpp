@@ -108,23 +108,38 @@ TEST_F(SkinTest, NewInstallHasEverythingLockedAndAFullWait) {
     EXPECT_TRUE(ev.infoIds.empty());
 }
 
-TEST_F(SkinTest, TheWaitCountsDownInScaledGameTimeAndIsSavedEveryFrame) {
+TEST_F(SkinTest, TheWaitCountsDownInScaledGameTimeAndIsSavedInWholeSecondsRoundedUp) {
     SkinMgr& mgr = StartUp();
     SkinEvents ev;
-    Frames(60);
+    // 3 s of frames change the saved wait three times, once for every second that starts.
+    int savedChanges = 0;
+    for (int frame = 0; frame < 180; ++frame) {
+        const float before = SavedWait();
+        Frames(1);
+        savedChanges += SavedWait() != before ? 1 : 0;
+        ASSERT_EQ(SavedWait(), std::ceil(mgr.OpenBoxTime())) << frame;
+    }
+    EXPECT_EQ(savedChanges, 3);
     // Single-precision steps of 1/60 s near 7200 round a little on every frame.
-    EXPECT_NEAR(mgr.OpenBoxTime(), 7199, 0.01);
-    EXPECT_FLOAT_EQ(SavedWait(), mgr.OpenBoxTime());
-    ASSERT_EQ(ev.times.size(), 60u);
+    EXPECT_NEAR(mgr.OpenBoxTime(), 7197, 0.02);
+    ASSERT_EQ(ev.times.size(), 180u);
     for (std::size_t i = 1; i < ev.times.size(); ++i) EXPECT_LT(ev.times[i], ev.times[i - 1]);
 
     // The speed boost doubles game time, and the box with it.
     engine::GameClock().SetTimeScale(2);
     Frames(60);
-    EXPECT_NEAR(mgr.OpenBoxTime(), 7197, 0.02);
+    EXPECT_NEAR(mgr.OpenBoxTime(), 7195, 0.03);
 
-    // At the end the wait stays 0 and is still announced and saved every frame.
-    mgr.SetOpenBoxTime(0.01f);
+    // A run that ends without warning (the save as the last frame left it) gives back less than a
+    // second of the wait.
+    Frames(7);
+    const float wait = mgr.OpenBoxTime();
+    SkinMgr& again = Restart();
+    EXPECT_GE(again.OpenBoxTime(), wait);
+    EXPECT_LT(again.OpenBoxTime(), wait + 1);
+
+    // At the end the wait stays 0 and is still announced every frame.
+    again.SetOpenBoxTime(0.01f);
     ev.times.clear();
     Frames(3);
     EXPECT_EQ(ev.times, (std::vector<float>{0, 0, 0}));
