@@ -7,8 +7,56 @@
 
 namespace Kiva {
 
+namespace {
+
+// Warnings asked for, written or not, and whether a list's budget has run out (game thread).
+long s_warnings = 0;
+long s_unwritten = 0;
+bool s_quiet = false;
+
+}  // namespace
+
 void JsonRecordWarning(std::string_view record, std::string_view problem) {
+    ++s_warnings;
+    if (s_quiet) {
+        ++s_unwritten;
+        return;
+    }
     engine::log::Warning("sdk", std::string(record) + " " + std::string(problem));
+}
+
+ListWarnings::ListWarnings(std::string_view what, std::size_t size)
+    : m_what(what), m_size(size), m_warningsAtStart(s_warnings), m_wasQuiet(s_quiet) {}
+
+void ListWarnings::CloseElement() {
+    if (m_read > 0 && s_warnings != m_warningsAtStart && ++m_loudElements == kLoudListElements && !m_wasQuiet)
+        s_quiet = true;
+    m_warningsAtStart = s_warnings;
+}
+
+bool ListWarnings::NextElement() {
+    CloseElement();
+    if (m_read == kMaxListRecords) return false;
+    ++m_read;
+    return true;
+}
+
+ListWarnings::~ListWarnings() {
+    CloseElement();
+    const long unwritten = s_unwritten;
+    s_quiet = m_wasQuiet;
+    if (m_wasQuiet) return;  // the enclosing list sums these up
+    s_unwritten = 0;
+    std::string summary;
+    if (m_read < m_size) {
+        summary = std::to_string(m_size - m_read) + " of its " + std::to_string(m_size) +
+                  " elements beyond the first " + std::to_string(m_read) + " not read";
+    }
+    if (unwritten > 0) {
+        if (!summary.empty()) summary += "; ";
+        summary += std::to_string(unwritten) + " more warnings about its elements not written";
+    }
+    if (!summary.empty()) JsonRecordWarning(m_what, "list: " + summary);
 }
 
 std::optional<std::int64_t> JsonInteger(const nlohmann::json& value, std::int64_t min, std::int64_t max) {
@@ -31,38 +79,6 @@ std::optional<std::int64_t> JsonInteger(const nlohmann::json& value, std::int64_
         return static_cast<std::int64_t>(d);
     }
     return std::nullopt;
-}
-
-std::string ReplyShapeProblem(std::string_view text) {
-    if (text.size() > kMaxReplyBytes) {
-        return "reply of " + std::to_string(text.size()) + " bytes is larger than " +
-               std::to_string(kMaxReplyBytes);
-    }
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxReplyDepth) {
-                return "reply is nested deeper than " + std::to_string(kMaxReplyDepth) + " levels";
-            }
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return {};
 }
 
 std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string_view what) {

@@ -17,12 +17,41 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/bridge/JsonShape.h"
+
 namespace Kiva {
 
 class JsonRecordReader;
 
 // A warning on channel "sdk": the record's name, then the problem.
 void JsonRecordWarning(std::string_view record, std::string_view problem);
+
+// Elements of one list read at most, and the elements with problems whose warnings are written.
+inline constexpr std::size_t kMaxListRecords = 1000;
+inline constexpr int kLoudListElements = 5;
+
+// The warning budget of one list being read (game thread; lists within lists keep their own).
+// NextElement before each element: false once kMaxListRecords were read. After
+// kLoudListElements elements that warned, the warnings of the later ones are only counted; the
+// destructor writes one line with what was left out and what was not written.
+class ListWarnings {
+  public:
+    ListWarnings(std::string_view what, std::size_t size);
+    ~ListWarnings();
+    ListWarnings(const ListWarnings&) = delete;
+    ListWarnings& operator=(const ListWarnings&) = delete;
+    bool NextElement();
+
+  private:
+    void CloseElement();
+
+    std::string m_what;
+    std::size_t m_size;
+    std::size_t m_read = 0;
+    int m_loudElements = 0;
+    long m_warningsAtStart = 0;  // the process count of warnings when the current element began
+    bool m_wasQuiet = false;
+};
 
 template <class R>
 std::optional<R> ReadRecord(const nlohmann::json& object, std::string_view record);
@@ -62,11 +91,15 @@ class JsonRecordReader {
         out = ReadRecords<R>(*member, std::string(m_record) + "." + std::string(name));
     }
 
-    // Elements of a JSON array as records, in order; non-objects are left out with a warning.
+    // Elements of a JSON array as records, in order; non-objects are left out with a warning. At
+    // most kMaxListRecords elements are read, and only the first kLoudListElements elements with
+    // problems write their warnings: what is left out or unwritten is summed up in one warning.
     template <class R>
     static std::vector<R> ReadRecords(const nlohmann::json& array, std::string_view what) {
         std::vector<R> out;
+        ListWarnings warnings(what, array.size());
         for (const nlohmann::json& element : array) {
+            if (!warnings.NextElement()) break;
             if (std::optional<R> record = ReadRecord<R>(element, what)) out.push_back(std::move(*record));
         }
         return out;
@@ -84,14 +117,10 @@ class JsonRecordReader {
 // An integral JSON number in [min, max] (an integer, or a float with no fraction); nullopt otherwise.
 std::optional<std::int64_t> JsonInteger(const nlohmann::json& value, std::int64_t min, std::int64_t max);
 
-// Replies beyond these are refused unread: no record of the service comes near them, and a reply
-// nested without bound would exhaust the stack of every recursive reader and writer of JSON.
-inline constexpr std::size_t kMaxReplyBytes = 1 << 20;
-inline constexpr int kMaxReplyDepth = 64;
-
-// Why the text is refused before parsing (too large, nested too deep); empty when its shape is sane.
-// The depth counts open arrays and objects outside strings.
-std::string ReplyShapeProblem(std::string_view text);
+// The shape check of every reply (size, depth) before it is parsed.
+using engine::kMaxReplyBytes;
+using engine::kMaxReplyDepth;
+using engine::ReplyShapeProblem;
 
 // The text parsed as JSON; nullopt (warning naming `what`) when it is not valid JSON or its shape
 // is refused (ReplyShapeProblem). An empty text is not JSON either: callers that give it a meaning

@@ -94,6 +94,51 @@ TEST_F(KivaSDKTest, RepliesTooDeepOrTooLargeAreRefusedUnreadByEveryCallback) {
     }
 }
 
+TEST_F(KivaSDKTest, ALongListIsReadUpToItsCapWithItsWarningsSummedUpInOneLine) {
+    Kiva::KivaSDK& kiva = StartSdk();
+    const auto list = [](int n, const std::string& element) {
+        std::string text = R"({"code":0,"data":[)";
+        for (int i = 0; i < n; ++i) text += (i ? "," : "") + element;
+        return text + "]}";
+    };
+    const std::string item = R"({"exchangeAmount":500,"exchangeStatus":1,"exchangeTime":1})";
+    const struct {
+        const char* what;
+        std::string reply;
+        std::size_t items;
+        int warnings;  // on channel "sdk", the summary included
+        const char* summary;
+    } rows[] = {
+        {"300,000 bad elements", list(300'000, "0"), 0, Kiva::kLoudListElements + 1,
+         "299000 of its 300000 elements beyond the first 1000 not read; 995 more warnings"},
+        {"elements with members of the wrong type", list(100, R"({"exchangeAmount":"x","exchangeTime":"y"})"),
+         100, 2 * Kiva::kLoudListElements + 1, "190 more warnings about its elements not written"},
+        {"3,000 good elements", list(3000, item), Kiva::kMaxListRecords, 1,
+         "2000 of its 3000 elements beyond the first 1000 not read"},
+        {"a short sound list", list(2, item), 2, 0, ""},
+    };
+    for (const auto& row : rows) {
+        log.Clear();
+        std::optional<std::vector<Kiva::ExchangeItem>> got;
+        kiva.exchangeListCb = [&](const auto& items) { got = items; };
+        kiva.onExchangeList(row.reply);
+        ASSERT_TRUE(got.has_value()) << row.what;
+        EXPECT_EQ(got->size(), row.items) << row.what;
+        int warnings = 0;
+        for (const engine::LogLine& line : log.Lines())
+            warnings += line.level == engine::LogLevel::Warning && line.channel == "sdk";
+        EXPECT_EQ(warnings, row.warnings) << row.what;
+        if (*row.summary) {
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, row.summary)) << row.what;
+        }
+    }
+    // The budget is the list's own: the next reply warns again.
+    log.Clear();
+    kiva.exchangeListCb = [](const auto&) {};
+    kiva.onExchangeList(list(2, "0"));
+    EXPECT_EQ(log.Count("ExchangeItem is not a JSON object"), 2);
+}
+
 TEST_F(KivaSDKTest, ReplyShapes) {
     const struct {
         std::string text;
