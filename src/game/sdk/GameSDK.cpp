@@ -89,8 +89,10 @@ void GameSDK::KivaSDKTrigger(std::string_view eventName, Kiva::ShowAdCallback ca
             kChannel, "KivaSDKTrigger " + std::string(eventName) + ": extra is not an object; ignored");
     }
     std::string name(eventName);
-    auto handler = [name, callback, intersFailCb](const std::optional<Kiva::TriggerReturn>& ret) {
-        OnTriggerReturn(name, callback, intersFailCb, ret);
+    // An event sent while an answer is handled belongs to that answer's action; any other starts one.
+    std::shared_ptr<Action> action = s_action ? s_action : std::make_shared<Action>();
+    auto handler = [name, callback, intersFailCb, action](const std::optional<Kiva::TriggerReturn>& ret) {
+        OnTriggerReturn(name, callback, intersFailCb, action, ret);
     };
     Kiva::KivaSDK* sdk = Sdk("KivaSDKTrigger " + name);
     if (!sdk) {
@@ -101,8 +103,9 @@ void GameSDK::KivaSDKTrigger(std::string_view eventName, Kiva::ShowAdCallback ca
 }
 
 void GameSDK::OnTriggerReturn(const std::string& eventName, const Kiva::ShowAdCallback& callback,
-                              const IntersFailCallback& intersFailCb,
+                              const IntersFailCallback& intersFailCb, const std::shared_ptr<Action>& action,
                               const std::optional<Kiva::TriggerReturn>& ret) {
+    const CurrentAction current(action);
     if (!ret) {
         if (callback) {
             callback(std::nullopt);
@@ -114,8 +117,9 @@ void GameSDK::OnTriggerReturn(const std::string& eventName, const Kiva::ShowAdCa
     const Kiva::TriggerData data = ret->data.value_or(Kiva::TriggerData{});
     if (ret->code == 0) {
         if (data.type == "normal") {
-            auto adHandler = [callback,
+            auto adHandler = [callback, action,
                               answered = data.eventName](const std::optional<Kiva::ShowAdReturn>& adRet) {
+                const CurrentAction current(action);
                 if (callback) {
                     callback(adRet);
                 } else {
@@ -129,6 +133,12 @@ void GameSDK::OnTriggerReturn(const std::string& eventName, const Kiva::ShowAdCa
                 adHandler(std::nullopt);
             }
         } else if (data.type == "excitation") {
+            if (action->offered) {
+                engine::log::Warning(kChannel, "a reward offer in answer to " + eventName +
+                                                   " dropped: its player action had its offer already");
+                return;
+            }
+            action->offered = true;
             KivaSDKTrigger("rebatePopup", {}, nlohmann::ordered_json{{"evTag", eventName + "_pp"}});
             OpenRewardCollect(data.id, data.price);
         }

@@ -8,11 +8,18 @@
 //
 // A callback given to KivaSDKTrigger always receives a ShowAdReturn or null; the reward is earned
 // only when it is not null and its code is 0. All state is static and is not saved. Game thread.
+//
+// One player action (or one moment of the economy) gets one reward offer at most: the events the
+// layer sends by itself while it handles an answer ("rebatePopup", "countryLevelUp_finish") belong
+// to the same action, and a further offer in answer to one of them is dropped with a warning, so a
+// service that answers each "rebatePopup" with a new offer cannot stack windows without end.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -61,11 +68,29 @@ class GameSDK {
     static void Reset();
 
   private:
+    // What one action's answers have offered so far; shared by the events sent in its name.
+    struct Action {
+        bool offered = false;
+    };
+    // The action whose answer is being handled, made current for the events sent meanwhile.
+    class CurrentAction {
+      public:
+        explicit CurrentAction(std::shared_ptr<Action> action)
+            : m_previous(std::exchange(s_action, action)) {}
+        ~CurrentAction() { s_action = std::move(m_previous); }
+        CurrentAction(const CurrentAction&) = delete;
+        CurrentAction& operator=(const CurrentAction&) = delete;
+
+      private:
+        std::shared_ptr<Action> m_previous;
+    };
+
     static void OnTriggerReturn(const std::string& eventName, const Kiva::ShowAdCallback& callback,
-                                const IntersFailCallback& intersFailCb,
+                                const IntersFailCallback& intersFailCb, const std::shared_ptr<Action>& action,
                                 const std::optional<Kiva::TriggerReturn>& ret);
     static void ShowFloatTip(std::string_view tip);
     static void OpenRewardCollect(const std::string& offerId, int price);
 
     inline static View s_view;
+    inline static std::shared_ptr<Action> s_action;  // null outside the handling of an answer
 };

@@ -325,6 +325,45 @@ TEST_F(GameSDKTest, AnOfferAnnouncesItselfAndOpensTheRewardWindow) {
     EXPECT_TRUE(events.All().empty());
 }
 
+// A reply offering reward points for `eventName`, as offer<n> at 40.
+std::string OfferReply(const std::string& eventName, int n) {
+    return R"({"code":0,"data":{"id":"offer)" + std::to_string(n) +
+           R"(","type":"excitation","kind":"rewardVideo","price":40,"eventName":")" + eventName + R"("}})";
+}
+
+TEST_F(GameSDKTest, AServiceThatAnswersEachAnnouncementWithAnOfferGetsOneOfferPerAction) {
+    StartSdk();
+    stand_in->QueueReply("trigger", OfferReply("randomPP", 0));
+    for (int i = 1; i <= 60; ++i) stand_in->QueueReply("trigger", OfferReply("rebatePopup", i));
+    GameSDK::KivaSDKTrigger("randomPP");
+    Frames(60);
+    EXPECT_EQ(offers, std::vector<std::string>{"offer0:40"});
+    EXPECT_EQ(Triggered(), (std::vector<std::string>{"randomPP", "rebatePopup"}));
+    EXPECT_EQ(log.Count("dropped: its player action had its offer already"), 1);
+}
+
+TEST_F(GameSDKTest, EachActionMayBeOfferedOnceEvenAfterAnAdvertisement) {
+    StartSdk();
+    // Level-up bonus: an advertisement, then its follow-up event is answered with an offer, whose
+    // announcement is answered with one more.
+    stand_in->QueueReply("trigger", R"({"code":0,"data":{"id":"ad9","type":"normal","kind":"rewardVideo",)"
+                                    R"("price":0,"eventName":"countryLevelUp_plus"}})");
+    stand_in->QueueReply("trigger", OfferReply("countryLevelUp_finish", 7));
+    stand_in->QueueReply("trigger", OfferReply("rebatePopup", 8));
+    ScriptAd(0);
+    GameSDK::KivaSDKTrigger("countryLevelUp_plus");
+    Run(1);
+    EXPECT_EQ(Triggered(),
+              (std::vector<std::string>{"countryLevelUp_plus", "countryLevelUp_finish", "rebatePopup"}));
+    EXPECT_EQ(offers, std::vector<std::string>{"offer7:40"});
+    EXPECT_EQ(log.Count("dropped: its player action had its offer already"), 1);
+    // The next action is offered again.
+    GameSDK::KivaSDKTrigger("floatPP");
+    Frames(3);
+    ASSERT_EQ(offers.size(), 2u);
+    EXPECT_EQ(offers[1].substr(offers[1].find(':')), ":25");
+}
+
 TEST_F(GameSDKTest, WithoutAnInitialisedBridgeRewardsFallBackToThePlainBonus) {
     // No KivaSDK at all yet.
     std::string got = "none";
