@@ -1,9 +1,13 @@
 #include "plugin/DesktopRewardPlugin.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -11,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/bridge/EmailAddress.h"
+#include "engine/bridge/JsonShape.h"
 #include "engine/bridge/LogMask.h"
 #include "engine/log/Log.h"
 #include "engine/time/Clock.h"
@@ -46,12 +51,38 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
-// "<path>.bad", or "<path>.bad-2" and on when that is taken: an earlier damaged file is never replaced.
-std::string AsideName(const std::string& path) {
-    std::error_code ignored;
-    std::string aside = path + ".bad";
-    for (int n = 2; std::filesystem::exists(aside, ignored); ++n) aside = path + ".bad-" + std::to_string(n);
-    return aside;
+// Renames `from` to `to` unless `to` exists (whatever it is, a dangling link included); false with
+// errno EEXIST when it does. The test and the rename are one step, so nothing can slip in between.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a second name that cannot replace, then the old name goes.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// Moves the damaged file to "<path>.bad", or "<path>.bad-2" and on when that is taken: an earlier
+// damaged file is never replaced. The name it got, or empty (errno set) when it could not be moved.
+std::string MoveAside(const std::string& path) {
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string aside = n == 1 ? path + ".bad" : path + ".bad-" + std::to_string(n);
+        if (RenameNoReplace(path, aside)) {
+            SyncFolder(std::filesystem::path(path).parent_path());
+            return aside;
+        }
+        if (errno != EEXIST) return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+// The sum or difference nearest to the exact one that an int holds: counters and balances read
+// from the file may stand anywhere in the range.
+int SaturatingAdd(int a, std::int64_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Events whose reply plays a rewarded advertisement.
@@ -78,9 +109,18 @@ Json Task(const char* id, int sort, int reward, int days, int country, int level
                 {"policeSkinNum", skins}, {"randomBuffTimes", buffs}};
 }
 
+// The member as an int: 0 when it is absent or not an integer, the nearest int when it is beyond
+// the range.
 int IntOf(const Json& object, const char* name) {
     auto it = object.find(name);
-    return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
+    if (it == object.end()) return 0;
+    if (it->is_number_unsigned()) {
+        return static_cast<int>(
+            std::min<std::uint64_t>(it->get<std::uint64_t>(), std::numeric_limits<int>::max()));
+    }
+    if (!it->is_number_integer()) return 0;
+    return static_cast<int>(std::clamp<std::int64_t>(it->get<std::int64_t>(), std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 std::string Arg(const engine::NativeArgs& args, std::size_t i) {
@@ -117,21 +157,57 @@ void DesktopRewardPlugin::NewAccount() {
 }
 
 void DesktopRewardPlugin::Load() {
-    std::ifstream in(m_settings.stateFile);
-    if (!in) return;  // first run: the new account is saved on its first change
-    std::stringstream text;
-    text << in.rdbuf();
-    Json loaded = Json::parse(text.str(), nullptr, false);
-    const bool usable = loaded.is_object() && loaded.contains("user") && loaded["user"].is_object() &&
-                        loaded.contains("tasks") && loaded["tasks"].is_array() &&
-                        loaded.contains("history") && loaded["history"].is_object();
+    const std::string& path = m_settings.stateFile;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) return;  // first run: saved on its first change
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        // There but not ours to read (permissions, a folder): never written over.
+        m_fileWritable = false;
+        engine::log::Error(kChannel, "reward account " + path + " cannot be opened: " + std::strerror(errno) +
+                                         "; this run keeps the account in memory only");
+        return;
+    }
+    // The size first, then the depth, before any parser sees the text: a file nested without bound
+    // would exhaust the stack of the reader and of every later write.
+    std::string problem;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    Json loaded;
+    if (!error && size > engine::kMaxReplyBytes) {
+        problem = std::to_string(size) + " bytes, more than " + std::to_string(engine::kMaxReplyBytes);
+    } else {
+        std::stringstream text;
+        text << in.rdbuf();
+        problem = engine::ReplyShapeProblem(text.str());
+        if (problem.empty()) loaded = Json::parse(text.str(), nullptr, false);
+    }
+    const bool usable = problem.empty() && loaded.is_object() && loaded.contains("user") &&
+                        loaded["user"].is_object() && loaded.contains("tasks") &&
+                        loaded["tasks"].is_array() && loaded.contains("history") &&
+                        loaded["history"].is_object();
     if (!usable) {
+        in.close();
+        // The redemption history is the record of what was paid out: a new account keeps what of
+        // it still reads.
+        if (loaded.is_object() && loaded.contains("history") && loaded["history"].is_object()) {
+            for (const auto& [taskId, entries] : loaded["history"].items()) {
+                if (entries.is_array()) m_state["history"][taskId] = entries;
+            }
+        }
         // Kept aside for a look, never overwritten; a new account starts.
-        const std::string aside = AsideName(m_settings.stateFile);
-        std::error_code ignored;
-        std::filesystem::rename(m_settings.stateFile, aside, ignored);
-        engine::log::Error(kChannel,
-                           "reward account " + m_settings.stateFile + " unreadable; kept as " + aside);
+        const std::string aside = MoveAside(path);
+        std::string line = "reward account " + path + " unreadable";
+        if (!problem.empty()) line += " (" + problem + ")";
+        if (aside.empty()) {
+            m_fileWritable = false;
+            line += "; it cannot be moved aside (" + std::string(std::strerror(errno)) +
+                    "), so this run keeps a new account in memory only";
+        } else {
+            line += "; kept as " + aside + ", a new account starts";
+        }
+        if (!m_state["history"].empty()) line += " with the redemption history it held";
+        engine::log::Error(kChannel, line);
+        if (!aside.empty() && !m_state["history"].empty()) Save();
         return;
     }
     m_state = std::move(loaded);
@@ -141,17 +217,22 @@ void DesktopRewardPlugin::Load() {
 }
 
 void DesktopRewardPlugin::Save() const {
-    if (m_settings.stateFile.empty()) return;
-    // Written whole to a temporary file on the disk, then renamed over the old one: a crash at any
-    // moment leaves the old account or the new one, never a part.
+    if (m_settings.stateFile.empty() || !m_fileWritable) return;
+    // Written whole to a temporary file and forced to the disk, then renamed over the old one: a
+    // crash at any moment leaves the old account or the new one, never a part. A failed write (a
+    // full disk) takes its temporary file away and leaves the old account as it was.
     const std::string temp = m_settings.stateFile + ".tmp";
     if (!WriteDurably(temp, m_state.dump(2) + '\n')) {
-        engine::log::Error(kChannel, "reward account " + m_settings.stateFile + " cannot be written");
+        const int cause = errno;
+        ::unlink(temp.c_str());
+        engine::log::Error(kChannel, "reward account " + m_settings.stateFile +
+                                         " cannot be written: " + std::strerror(cause));
         return;
     }
     std::error_code error;
     std::filesystem::rename(temp, m_settings.stateFile, error);
     if (error) {
+        ::unlink(temp.c_str());
         engine::log::Error(kChannel, "reward account " + m_settings.stateFile + ": " + error.message());
         return;
     }
@@ -163,8 +244,12 @@ std::int64_t DesktopRewardPlugin::NowMs() const {
 }
 
 int DesktopRewardPlugin::NextId() {
-    const int id = IntOf(m_state, "nextId");
-    m_state["nextId"] = id + 1;
+    // Ids name the offers pending in this run: past the last int they start again at 1, skipping
+    // any still pending.
+    int id = std::max(IntOf(m_state, "nextId"), 1);
+    while (m_offers.contains("ad_" + std::to_string(id)) || m_offers.contains("offer_" + std::to_string(id)))
+        id = id == std::numeric_limits<int>::max() ? 1 : id + 1;
+    m_state["nextId"] = id == std::numeric_limits<int>::max() ? 1 : id + 1;
     return id;
 }
 
@@ -236,7 +321,7 @@ void DesktopRewardPlugin::Init() {
     if (day != m_state["lastOnlineDay"].get<std::int64_t>()) {
         m_state["lastOnlineDay"] = day;
         Json& user = m_state["user"];
-        user["onlineDayNum"] = IntOf(user, "onlineDayNum") + 1;
+        user["onlineDayNum"] = SaturatingAdd(IntOf(user, "onlineDayNum"), 1);
         Save();
     }
     Reply("onInitFinished", Json{{"code", 0}, {"msg", "ok"}}, m_settings.replyDelay);
@@ -260,7 +345,7 @@ void DesktopRewardPlugin::Trigger(const std::string& eventName) {
     }
     if (eventName == "randomBuff") {
         Json& user = m_state["user"];
-        user["randomBuffTimes"] = IntOf(user, "randomBuffTimes") + 1;
+        user["randomBuffTimes"] = SaturatingAdd(IntOf(user, "randomBuffTimes"), 1);
     }
     Save();
     Reply("onTriggerFinished", Json{{"code", 0}, {"data", data}}, m_settings.replyDelay);
@@ -276,9 +361,10 @@ void DesktopRewardPlugin::ShowAds(const std::string& adId) {
     const Offer watched = offer->second;
     m_offers.erase(offer);
     Json& user = m_state["user"];
-    user["adVideoNum"] = IntOf(user, "adVideoNum") + 1;
-    user["rewardAdVideoNum"] = IntOf(user, "rewardAdVideoNum") + 1;
-    if (watched.type == "excitation") user["rewardAmount"] = IntOf(user, "rewardAmount") + watched.price;
+    user["adVideoNum"] = SaturatingAdd(IntOf(user, "adVideoNum"), 1);
+    user["rewardAdVideoNum"] = SaturatingAdd(IntOf(user, "rewardAdVideoNum"), 1);
+    if (watched.type == "excitation")
+        user["rewardAmount"] = SaturatingAdd(IntOf(user, "rewardAmount"), watched.price);
     Save();
     Reply("onShowAdsFinished",
           Json{{"code", 0}, {"data", {{"eventName", watched.eventName}, {"type", watched.type}}}},
@@ -306,11 +392,13 @@ void DesktopRewardPlugin::Exchange(const std::string& account, const std::string
         code = kExchangeNotEligible;
     } else if (const int status = IntOf(*task, "exchangeStatus"); status != 0 && status != 3) {
         code = kExchangeInProgress;
-    } else if (IntOf(user, "rewardAmount") < IntOf(*task, "targetAmount")) {
-        code = kExchangeNotEligible;
+    } else if (IntOf(*task, "targetAmount") <= 0 ||
+               IntOf(user, "rewardAmount") < IntOf(*task, "targetAmount")) {
+        code = kExchangeNotEligible;  // a task that costs nothing is not one the service offers
     }
     if (code == kExchangeAccepted) {
-        user["rewardAmount"] = IntOf(user, "rewardAmount") - IntOf(*task, "targetAmount");
+        user["rewardAmount"] =
+            SaturatingAdd(IntOf(user, "rewardAmount"), -std::int64_t{IntOf(*task, "targetAmount")});
         (*task)["exchangeStatus"] = 1;
         Json& entries = m_state["history"][taskId];
         if (!entries.is_array()) entries = Json::array();

@@ -100,6 +100,9 @@ class DesktopRewardPlugin : public engine::NativeClass {
     std::map<std::string, std::deque<Scripted>, std::less<>> m_script;
     std::vector<Call> m_calls;
     std::uint32_t m_random = 0x2545F491u;
+    // False when the account file is there but could be neither read nor moved aside: it is left
+    // as it is and this run keeps the account in memory.
+    bool m_fileWritable = true;
 };
 
 // A new stand-in, registered with the process bridge under kRewardPluginClass (replacing any
