@@ -1,5 +1,6 @@
 // Cost of the money type against plain doubles doing the same work, and of the short label.
-// Operands are unpersisted and spread over exponents 0 to 5. The mutating operations must not
+// Operands are unpersisted and spread over exponents 0 to 5. The compare figure is
+// BM_BigCompareFromBalanced against BM_DoubleCompare. The mutating operations must not
 // allocate: this executable replaces the global allocator with a counting one, and each benchmark
 // reports the allocations made inside its timed loop as the counter "allocs".
 
@@ -20,9 +21,6 @@
 
 // GCC pairs the inlined replacement delete's free() with the built-in operator new and warns; both
 // replacements below use malloc/free, so the pair matches.
-#if defined(__GNUC__) && !defined(__clang__)
-#endif
-
 namespace {
 
 constexpr size_t COUNT = 1024;  // a power of two
@@ -89,10 +87,9 @@ void BM_DoubleAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_DoubleAdd);
 
-// Money against prices, as the purchase checks run every frame. The first pass brings both sides
-// to the fixed form in place; later passes compare those forms, as repeated checks of unchanged
-// amounts do.
-void BM_BigCompare(benchmark::State& state) {
+// For information: money against prices whose fixed forms earlier passes have left in place (every
+// operand is compared many times, so after the first pass each comparison finds both sides fixed).
+void BM_BigCompareAlreadyFixed(benchmark::State& state) {
     const Operands money(2);
     const Operands price(3);
     size_t i = 0;
@@ -102,7 +99,7 @@ void BM_BigCompare(benchmark::State& state) {
         ++i;
     }
 }
-BENCHMARK(BM_BigCompare);
+BENCHMARK(BM_BigCompareAlreadyFixed);
 
 void BM_DoubleCompare(benchmark::State& state) {
     const Operands money(2);
@@ -116,7 +113,12 @@ void BM_DoubleCompare(benchmark::State& state) {
 }
 BENCHMARK(BM_DoubleCompare);
 
-// For information: a comparison that has to normalise freshly balanced copies every time.
+// The compare figure: money against a price, both balanced, as every amount is after arithmetic.
+// A comparison brings both operands to the fixed form in place (a purchase relies on it: the money's
+// exponent is then at least the price's for the subtraction that follows), so there is no balanced
+// form to cache; the balanced form's one step to the fixed form is done inline instead. Each
+// iteration therefore copies the two balanced operands back in before comparing, and those four
+// field stores are part of the figure.
 void BM_BigCompareFromBalanced(benchmark::State& state) {
     const Operands money(2);
     const Operands price(3);
@@ -127,8 +129,6 @@ void BM_BigCompareFromBalanced(benchmark::State& state) {
     for (auto _ : state) {
         a.SetNumber(money.big[i & MASK]);
         b.SetNumber(price.big[(i * 7) & MASK]);
-        a.BalanceUnits();
-        b.BalanceUnits();
         benchmark::DoNotOptimize(a >= b);
         ++i;
     }

@@ -209,29 +209,23 @@ const std::string* BigNumber::Str() const {
     return m_persist ? &m_persist->str : nullptr;
 }
 
-void BigNumber::WriteNumber(double v) const {
-    if (!std::isfinite(v)) [[unlikely]] {
-        engine::log::Error("BigNumber: a mantissa that is not finite was refused");
-        return;
-    }
-    m_number = v;
-    if (m_persist) [[unlikely]] {
-        m_persist->SaveNumber(v);
-        if (m_persist->stale) {
-            m_persist->stale = false;
-            m_persist->SaveUnits(m_units);
-        }
+void BigNumber::RefuseNumber() {
+    engine::log::Error("BigNumber: a mantissa that is not finite was refused");
+}
+
+void BigNumber::SaveNumber() const {
+    m_persist->SaveNumber(m_number);
+    if (m_persist->stale) {
+        m_persist->stale = false;
+        m_persist->SaveUnits(m_units);
     }
 }
 
-void BigNumber::WriteUnits(int v) const {
-    m_units = v;
-    if (m_persist) [[unlikely]] {
-        m_persist->SaveUnits(v);
-        if (m_persist->stale) {
-            m_persist->stale = false;
-            m_persist->SaveNumber(m_number);
-        }
+void BigNumber::SaveUnits() const {
+    m_persist->SaveUnits(m_units);
+    if (m_persist->stale) {
+        m_persist->stale = false;
+        m_persist->SaveNumber(m_number);
     }
 }
 
@@ -261,14 +255,6 @@ BigNumber& BigNumber::SetNumber(double v, int unit) {
     WriteNumber(v);
     WriteUnits(unit);
     BalanceUnits();
-    return *this;
-}
-
-BigNumber& BigNumber::SetNumber(const BigNumber& n) {
-    const double number = n.m_number;
-    const int units = n.m_units;
-    WriteNumber(number);
-    WriteUnits(units);
     return *this;
 }
 
@@ -371,7 +357,7 @@ bool BigNumber::ExactEquals(const BigNumber& o) const {
     return m_units == o.m_units && Round4(m_number) == Round4(o.m_number);
 }
 
-void BigNumber::BalanceUnits() const {
+void BigNumber::BalanceUnitsSteps() const {
     // Bounded: a finite double needs at most 103 steps.
     while (m_number > BASE && m_units < INT_MAX) {
         WriteNumber(m_number / BASE);

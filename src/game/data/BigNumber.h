@@ -13,6 +13,7 @@
 // Fields never hold NaN or infinity: a non-finite argument is logged and ignored, an overflowing
 // result is carried into the exponent, and a save that does not parse falls back to the default.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,7 +51,13 @@ class BigNumber {
     BigNumber& ResetBigNum(double v);
     BigNumber& SetNumber(double v);
     BigNumber& SetNumber(double v, int unit);
-    BigNumber& SetNumber(const BigNumber& n);
+    BigNumber& SetNumber(const BigNumber& n) {
+        const double number = n.m_number;
+        const int units = n.m_units;
+        WriteNumber(number);
+        WriteUnits(units);
+        return *this;
+    }
 
     BigNumber& Add(const BigNumber& b);
     // v in plain units.
@@ -75,14 +82,24 @@ class BigNumber {
     // held in two forms is not exactly equal.
     bool ExactEquals(const BigNumber& o) const;
 
-    // Balanced form.
-    void BalanceUnits() const;
+    // Balanced form. Inline, as FixNumber: a balanced number needs one test.
+    void BalanceUnits() const {
+        if (m_number > BalanceNum()) [[unlikely]]
+            BalanceUnitsSteps();
+    }
     double FixNumberLowerThan1000() const;
-    // Fixed form; returns the mantissa. Inline: comparisons run it on both operands every frame,
-    // and an operand already in the fixed form needs one test.
+    // Fixed form; returns the mantissa. Inline: comparisons run it on both operands every frame. An
+    // operand already in the fixed form needs one test; a balanced one with a mantissa of at least 1
+    // reaches it in one step (times 1000 is then at least 1000), the loop's first step done here.
     double FixNumber() const {
-        if ((m_number < BalanceNum()) & (m_units > 0)) [[unlikely]]
-            FixNumberSteps();
+        if ((m_number < BalanceNum()) & (m_units > 0)) {
+            if (m_number >= 1.0) [[likely]] {
+                WriteNumber(m_number * BalanceNum());
+                WriteUnits(m_units - 1);
+            } else {
+                FixNumberSteps();
+            }
+        }
         return m_number;
     }
 
@@ -97,11 +114,30 @@ class BigNumber {
     struct Persist;
 
     // The property setters: every change of a field goes through these and is saved when bound.
-    void WriteNumber(double v) const;
-    void WriteUnits(int v) const;
+    // Inline for the unpersisted numbers of arithmetic and comparisons; the store's side is not.
+    void WriteNumber(double v) const {
+        if (!std::isfinite(v)) [[unlikely]] {
+            RefuseNumber();
+            return;
+        }
+        m_number = v;
+        if (m_persist) [[unlikely]]
+            SaveNumber();
+    }
+    void WriteUnits(int v) const {
+        m_units = v;
+        if (m_persist) [[unlikely]]
+            SaveUnits();
+    }
+    // Logs a mantissa that is not finite, which WriteNumber then refuses.
+    static void RefuseNumber();
+    // Writes the field to the bound entry (and the other field too while the entries are stale).
+    void SaveNumber() const;
+    void SaveUnits() const;
     // Stores r × 1000^units after an overflow of the double, carrying the excess into the exponent.
     void StoreWide(long double r, long long units) const;
-    // The loop of FixNumber, for a number not yet in the fixed form.
+    // The loops of BalanceUnits and FixNumber, for a number not yet in their form.
+    void BalanceUnitsSteps() const;
     void FixNumberSteps() const;
 
     mutable double m_number = 0;
