@@ -8,10 +8,20 @@
 namespace engine {
 
 void MeshRenderer::DrawWorld(WorldBatch& batch) {
+    Affine transform;
+    Color color;
+    int order = 0;
+    const Mesh* mesh = LayerMesh(batch.GoldLook(), transform, color, order);
+    batch.AddMesh(*mesh, transform, color, order);
+}
+
+const Mesh* MeshRenderer::LayerMesh(std::optional<Color> gold, Affine& transform, Color& color,
+                                    int& sortingOrder) const {
     const Affine local = Affine::TRS(m_offset, Quat::Euler(m_rotation), m_size);
-    const std::optional<Color> gold = batch.GoldLook();
-    batch.AddShape(m_shape, WorldTransform(GetNode()) * local, gold ? GoldShade(*gold, m_color) : m_color,
-                   m_sortingOrder);
+    transform = WorldTransform(GetNode()) * local;
+    color = gold ? GoldShade(*gold, m_color) : m_color;
+    sortingOrder = m_sortingOrder;
+    return &PrimitiveMesh(m_shape);
 }
 
 void MeshRenderer::Load(MeshRenderer& mesh, const Fields& fields) {

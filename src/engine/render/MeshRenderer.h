@@ -27,6 +27,8 @@ class MeshRenderer : public WorldDrawable {
     void SetSortingOrder(int order) { m_sortingOrder = order; }
 
     void DrawWorld(WorldBatch& batch) override;
+    const Mesh* LayerMesh(std::optional<Color> gold, Affine& transform, Color& color,
+                          int& sortingOrder) const override;
 
     // Fields: shape ("box", "cylinder", "sphere", "plane", "quad", "prism"), size [x,y,z],
     // offset [x,y,z], rotation [ex,ey,ez] degrees, color, sortingOrder.

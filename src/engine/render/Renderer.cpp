@@ -203,6 +203,7 @@ void Renderer::BeginFrame() {
     m_clipStack.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     const SDL_Color c = ToSdl(m_clearColor);
+    m_frameClear = Color::Rgb(c.r, c.g, c.b);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, 255);
     SDL_RenderClear(m_renderer);
@@ -220,7 +221,7 @@ void Renderer::DrawWorld(Scene& scene) {
     if (!m_renderer) return;
     SyncView(scene);
     m_lastScene = &scene;
-    m_world->DrawScene(*this, scene, *m_lastView);
+    m_world->DrawScene(*this, scene, *m_lastView, m_frameClear);
 }
 
 void Renderer::EndFrame() {
@@ -280,6 +281,27 @@ void Renderer::RemoveOverlay(int id) {
 void Renderer::FillRect(const RectF& rect, Color color) {
     if (!m_renderer || rect.w <= 0 || rect.h <= 0 || color.a <= 0) return;
     const SDL_Color c = ToSdl(color);
+    if (c.a < 255 && m_surface && m_surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
+        // Headless translucent fills (the modal masks cover the whole output): blended straight
+        // into the surface, over the pixels SDL's own fill covers (corner and size cut to whole
+        // pixels, at least one), inside the clip as ApplyClip gives it to SDL.
+        const BlitRegion pixels{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                                std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+        BlitRegion clip{0, 0, m_surface->w, m_surface->h};
+        if (!m_clipStack.empty()) {
+            const RectF& k = m_clipStack.back();
+            if (k.w <= 0 || k.h <= 0) return;
+            const int x0 = static_cast<int>(std::floor(k.x)), y0 = static_cast<int>(std::floor(k.y));
+            clip = {x0, y0, static_cast<int>(std::ceil(k.x + k.w)) - x0,
+                    static_cast<int>(std::ceil(k.y + k.h)) - y0};
+        }
+        const uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
+        SDL_RenderFlush(m_renderer);
+        SDL_LockSurface(m_surface);
+        BlendRect(m_surface, pixels, rgba, clip);
+        SDL_UnlockSurface(m_surface);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(m_renderer, c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
     const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};

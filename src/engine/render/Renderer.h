@@ -149,6 +149,10 @@ class Renderer {
     const Sprite* LoadSprite(std::string_view path);
 
     SDL_Renderer* Handle() const { return m_renderer; }
+    // The headless output's pixels; null in a window.
+    SDL_Surface* Surface() const { return m_surface; }
+    // The world pass's batch (its layer switch, for tests and tools); null before Init.
+    WorldBatch* World() const { return m_world.get(); }
     long FrameCount() const { return m_frame; }
 
   private:
@@ -167,6 +171,7 @@ class Renderer {
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // headless target; null in a window
     Color m_clearColor = Color::Rgb(126, 176, 96);
+    Color m_frameClear = m_clearColor;  // what the current frame was cleared to
     float m_defaultOrthographicSize = 50;
     long m_frame = 0;
     Scene* m_lastScene = nullptr;  // for window screenshots; cleared by Shutdown

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -133,6 +137,47 @@ void BlendTriangle(SDL_Surface* target, const Vec2 points[3], const uint8_t rgba
     });
 }
 
+void BlendRect(SDL_Surface* target, const BlitRegion& rect, const uint8_t rgba[4], const BlitRegion& clip) {
+    const int x0 = std::max({rect.x, clip.x, 0}), y0 = std::max({rect.y, clip.y, 0});
+    const int x1 = std::min({rect.x + rect.w, clip.x + clip.w, target->w});
+    const int y1 = std::min({rect.y + rect.h, clip.y + clip.h, target->h});
+    if (x0 >= x1 || y0 >= y1) return;
+    // dst = dst × (255 − a) / 255 + src × a / 255 per channel, truncated as SDL does; for v up to
+    // 255², v / 255 is (v + 1 + (v >> 8)) >> 8, which 16-bit lanes hold.
+    const uint32_t a = rgba[3], keep = 255 - a;
+    const uint32_t r = rgba[0] * a / 255, g = rgba[1] * a / 255, b = rgba[2] * a / 255;
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    auto blend = [&](uint32_t d) {
+        const uint32_t dr = ((d >> 16) & 0xff) * keep, dg = ((d >> 8) & 0xff) * keep, db = (d & 0xff) * keep;
+        return 0xff000000u | ((((dr + 1 + (dr >> 8)) >> 8) + r) << 16) |
+               ((((dg + 1 + (dg >> 8)) >> 8) + g) << 8) | (((db + 1 + (db >> 8)) >> 8) + b);
+    };
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * target->pitch);
+        int x = x0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+        const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
+        const __m128i add =
+            _mm_set_epi16(0, static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
+                          static_cast<short>(r), static_cast<short>(g), static_cast<short>(b));
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        auto part = [&](__m128i d16) {
+            const __m128i v = _mm_mullo_epi16(d16, keep16);
+            return _mm_add_epi16(
+                _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8), add);
+        };
+        for (; x + 4 <= x1; x += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i out =
+                _mm_packus_epi16(part(_mm_unpacklo_epi8(d, zero)), part(_mm_unpackhi_epi8(d, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(out, opaque));
+        }
+#endif
+        for (; x < x1; ++x) row[x] = blend(row[x]);
+    }
+}
+
 const BakedImage& BakedImageCache::Get(SDL_Surface* source, const BlitRegion& region, int width, int height,
                                        const uint8_t tint[4], int64_t frame) {
     struct Key {
@@ -246,9 +291,28 @@ void BlitBaked(SDL_Surface* target, const BakedImage& image, int x, int y, const
         const int row = ty - y;
         const uint32_t* in = image.pixels.data() + static_cast<size_t>(row) * image.width - x;
         const int begin = std::max(x0, x + image.rowBegin[row]), end = std::min(x1, x + image.rowEnd[row]);
-        // dst = src + dst × (256 − a) / 256 per channel, two channels at a time; premultiplied
-        // source, so a sum never carries into the next channel. Branch-free so it vectorises.
-        for (int tx = begin; tx < end; ++tx) {
+        // dst = src + dst × (256 − a) / 256 per channel; premultiplied source, so a sum never
+        // carries into the next channel.
+        int tx = begin;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi32(256);
+        const __m128i colour = _mm_set1_epi32(0x00ffffff),
+                      opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        for (; tx + 4 <= end; tx += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + tx));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + tx));
+            const __m128i k = _mm_sub_epi32(k256, _mm_srli_epi32(s, 24));  // 1..256 per pixel
+            const __m128i k2 = _mm_or_si128(k, _mm_slli_epi32(k, 16));     // in both halves
+            const __m128i lo =
+                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(k2, k2)), 8);
+            const __m128i hi =
+                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(k2, k2)), 8);
+            const __m128i kept = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+            const __m128i sum = _mm_add_epi32(_mm_and_si128(s, colour), kept);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + tx), _mm_or_si128(sum, opaque));
+        }
+#endif
+        for (; tx < end; ++tx) {
             const uint32_t s = in[tx];
             const uint32_t d = out[tx];
             const uint32_t k = 256 - (s >> 24);

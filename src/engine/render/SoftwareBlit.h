@@ -67,6 +67,10 @@ class BakedImageCache {
 // translucent triangle through a temporary surface of its own, which dominates for small effects.
 void BlendTriangle(SDL_Surface* target, const Vec2 points[3], const uint8_t rgba[4], const BlitRegion& clip);
 
+// Blends a flat colour (components 0..255, not premultiplied) over the pixels of `rect` inside
+// `clip` of an XRGB8888 surface, with the integer steps of SDL's blended rectangle fill.
+void BlendRect(SDL_Surface* target, const BlitRegion& rect, const uint8_t rgba[4], const BlitRegion& clip);
+
 // Blends `image` with its top left at (x, y) into an XRGB8888 surface, inside `clip`.
 void BlitBaked(SDL_Surface* target, const BakedImage& image, int x, int y, const BlitRegion& clip);
 

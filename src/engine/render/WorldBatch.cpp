@@ -18,6 +18,7 @@ namespace engine {
 namespace {
 
 constexpr float kGuardBand = 256;  // pixels beyond the output that the rasteriser may see
+constexpr int kTile = 32;          // pixels per side of the layer's redraw tiles
 constexpr float kAmbient = 0.52f;
 constexpr float kDiffuse = 0.48f;
 
@@ -51,6 +52,17 @@ int ClipAgainst(const Vec2* in, int count, Vec2* out, int axis, float limit, flo
     return n;
 }
 
+bool SameView(const WorldView& a, const WorldView& b) {
+    return a.width == b.width && a.height == b.height && a.position == b.position &&
+           a.screenOrigin == b.screenOrigin && a.screenAxisX == b.screenAxisX &&
+           a.screenAxisY == b.screenAxisY && a.screenAxisZ == b.screenAxisZ && a.forward == b.forward &&
+           a.pixelsPerUnit == b.pixelsPerUnit;
+}
+
+bool SameAffine(const Affine& a, const Affine& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.t == b.t;
+}
+
 Color Mix(Color a, Color b) {
     return {(a.r + b.r) * 0.5f, (a.g + b.g) * 0.5f, (a.b + b.b) * 0.5f, (a.a + b.a) * 0.5f};
 }
@@ -66,6 +78,84 @@ Color GoldShade(Color gold, Color original) {
     const float k = 0.62f + 0.48f * brightness;
     return {std::min(1.0f, gold.r * k), std::min(1.0f, gold.g * k), std::min(1.0f, gold.b * k), original.a};
 }
+
+// The layer's picture: headless a copy of the output's pixels, in a window a texture it is drawn
+// into. The world pass is the first thing drawn in a frame, so putting the layer back replaces the
+// whole output.
+class WorldBatch::LayerImage {
+  public:
+    ~LayerImage() {
+        if (m_texture) SDL_DestroyTexture(m_texture);
+    }
+    // Starts drawing the layer over `background`; false when this output cannot keep one.
+    bool Begin(Renderer& renderer, Color background, int width, int height) {
+        SDL_Renderer* sdl = renderer.Handle();
+        m_width = width;
+        m_height = height;
+        m_surface = renderer.Surface();
+        if (m_surface) {
+            if (m_surface->format->BytesPerPixel != 4 || m_surface->w != width || m_surface->h != height)
+                return false;
+            renderer.FillRect({0, 0, static_cast<float>(width), static_cast<float>(height)},
+                              {background.r, background.g, background.b, 1});
+            return true;
+        }
+        if (!SDL_RenderTargetSupported(sdl)) return false;
+        if (m_texture && (m_textureW != width || m_textureH != height)) {
+            SDL_DestroyTexture(m_texture);
+            m_texture = nullptr;
+        }
+        if (!m_texture) {
+            m_texture =
+                SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+            if (!m_texture) return false;
+            SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+            m_textureW = width;
+            m_textureH = height;
+        }
+        if (SDL_SetRenderTarget(sdl, m_texture) != 0) return false;
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+        SDL_RenderClear(sdl);
+        return true;
+    }
+    // Keeps what was drawn since Begin; the output then shows it.
+    void End(Renderer& renderer) {
+        SDL_Renderer* sdl = renderer.Handle();
+        if (m_surface) {
+            SDL_RenderFlush(sdl);
+            m_pixels.resize(static_cast<size_t>(m_width) * m_height);
+            for (int y = 0; y < m_height; ++y)
+                std::memcpy(m_pixels.data() + static_cast<size_t>(y) * m_width, Row(y), m_width * 4u);
+            return;
+        }
+        SDL_SetRenderTarget(sdl, nullptr);
+        Restore(renderer);
+    }
+    // Puts the kept layer on the output.
+    void Restore(Renderer& renderer) {
+        SDL_Renderer* sdl = renderer.Handle();
+        if (m_surface) {
+            SDL_RenderFlush(sdl);  // the frame's clear must not land on top
+            for (int y = 0; y < m_height; ++y)
+                std::memcpy(Row(y), m_pixels.data() + static_cast<size_t>(y) * m_width, m_width * 4u);
+            return;
+        }
+        SDL_RenderCopy(sdl, m_texture, nullptr, nullptr);
+    }
+
+  private:
+    uint32_t* Row(int y) const {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_surface->pixels) +
+                                           static_cast<ptrdiff_t>(y) * m_surface->pitch);
+    }
+    SDL_Surface* m_surface = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    int m_textureW = 0, m_textureH = 0;
+    int m_width = 0, m_height = 0;
+    std::vector<uint32_t> m_pixels;
+};
 
 WorldBatch::WorldBatch() = default;
 WorldBatch::~WorldBatch() = default;
@@ -97,31 +187,133 @@ void WorldBatch::Collect(const Node& node, std::optional<Color> gold) {
     for (int i = 0; i < node.ChildCount(); ++i) Collect(*node.Child(i), gold);
 }
 
-void WorldBatch::DrawScene(Renderer& renderer, Scene& scene, const WorldView& view) {
+void WorldBatch::DrawEntry(const Entry& entry) {
+    m_gold = entry.gold;
+    if (entry.mesh) {
+        AddMesh(*entry.mesh, entry.transform, entry.color, entry.sortingOrder);
+        return;
+    }
+    switch (entry.kind) {
+        case kDrawable:
+            static_cast<WorldDrawable*>(entry.component)->DrawWorld(*this);
+            break;
+        case kParticles:
+            DrawParticles(*this, *static_cast<const Particles*>(entry.component));
+            break;
+        case kTrail:
+            DrawTrail(*this, *static_cast<const Trail*>(entry.component));
+            break;
+        case kTextMesh:
+            DrawTextMesh(*this, *static_cast<const TextMesh*>(entry.component));
+            break;
+        default:
+            break;
+    }
+}
+
+void WorldBatch::SetLayerEnabled(bool enabled) {
+    m_layerEnabled = enabled;
+    if (!enabled) {
+        m_layerValid = false;
+        m_static.clear();
+    }
+}
+
+void WorldBatch::DrawScene(Renderer& renderer, Scene& scene, const WorldView& view, Color background) {
     Begin(view);
     m_entries.clear();
     for (int i = 0; i < scene.RootCount(); ++i) Collect(*scene.Root(i), std::nullopt);
-    for (const Entry& entry : m_entries) {
-        m_gold = entry.gold;
-        switch (entry.kind) {
-            case kDrawable:
-                static_cast<WorldDrawable*>(entry.component)->DrawWorld(*this);
-                break;
-            case kParticles:
-                DrawParticles(*this, *static_cast<const Particles*>(entry.component));
-                break;
-            case kTrail:
-                DrawTrail(*this, *static_cast<const Trail*>(entry.component));
-                break;
-            case kTextMesh:
-                DrawTextMesh(*this, *static_cast<const TextMesh*>(entry.component));
-                break;
-            default:
-                break;
+
+    // Which meshes are as they were, and whether the layer still shows the world as it is.
+    const bool resting = m_havePrevious && SameView(view, m_previousView);
+    m_previousView = view;
+    m_havePrevious = true;
+    const bool layerCurrent = m_layerValid && SameView(view, m_layerView) && background == m_layerBackground;
+    int members = 0, stableOutside = 0, candidates = 0;
+    bool broken = false;
+    for (Entry& entry : m_entries) {
+        if (!m_layerEnabled) break;
+        if (entry.kind != kDrawable) continue;
+        auto* drawable = static_cast<WorldDrawable*>(entry.component);
+        entry.mesh = drawable->LayerMesh(entry.gold, entry.transform, entry.color, entry.sortingOrder);
+        if (!entry.mesh) continue;
+        WorldDrawable::LayerRecord& record = drawable->m_layer;
+        // A drawable drawn by another batch too is compared against what that one saw: never same.
+        const bool same = record.owner == this && record.mesh == entry.mesh &&
+                          SameAffine(record.transform, entry.transform) && record.color == entry.color &&
+                          record.sortingOrder == entry.sortingOrder;
+        const bool held = record.owner == this && m_generation != 0 && record.generation == m_generation;
+        if (same) {
+            record.stableFrames = std::min(record.stableFrames + 1, kLayerStableFrames);
+        } else {
+            record = {this, entry.mesh, entry.transform, entry.color, entry.sortingOrder, 0, 0};
+            broken = broken || held;
+        }
+        if (record.stableFrames >= kLayerStableFrames) ++candidates;
+        if (held && same) {
+            ++members;
+            entry.layered = true;
+        } else if (record.stableFrames >= kLayerStableFrames) {
+            ++stableOutside;
         }
     }
+    const bool layerHolds = m_layerEnabled && layerCurrent && !broken && members == m_layerMembers;
+    if (!layerHolds) m_layerValid = false;
+    const RectF clip = renderer.CurrentClip();
+    const bool wholeOutput = clip.x <= 0 && clip.y <= 0 &&
+                             clip.x + clip.w >= static_cast<float>(view.width) &&
+                             clip.y + clip.h >= static_cast<float>(view.height);
+    const bool rebuild = m_layerEnabled && resting && wholeOutput && candidates > 0 &&
+                         (!layerHolds || stableOutside > 0) && renderer.Handle() != nullptr;
+
+    if (rebuild) {
+        // The stable meshes go into the layer, transformed, lit and sorted once.
+        if (++m_generation == 0) m_generation = 1;
+        m_static.clear();
+        m_out = &m_static;
+        m_layerMembers = 0;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            Entry& entry = m_entries[i];
+            if (!entry.mesh) continue;
+            WorldDrawable::LayerRecord& record = static_cast<WorldDrawable*>(entry.component)->m_layer;
+            entry.layered = record.stableFrames >= kLayerStableFrames;
+            if (!entry.layered) continue;
+            record.generation = m_generation;
+            ++m_layerMembers;
+            m_seq = static_cast<uint64_t>(i) << 24;
+            AddMesh(*entry.mesh, entry.transform, entry.color, entry.sortingOrder);
+        }
+        m_out = &m_tris;
+        std::stable_sort(m_static.begin(), m_static.end(), [](const Tri& a, const Tri& b) {
+            const uint64_t ka = a.Key(), kb = b.Key();
+            return ka != kb ? ka < kb : a.seq < b.seq;
+        });
+        m_layerView = view;
+        m_layerBackground = background;
+    }
+    const bool overLayer = rebuild || layerHolds;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        if (overLayer && entry.layered) continue;
+        m_seq = static_cast<uint64_t>(i) << 24;
+        DrawEntry(entry);
+    }
     m_gold.reset();
-    Flush(renderer);
+    m_layerUsed = overLayer;
+    if (!overLayer) {
+        Flush(renderer);
+        return;
+    }
+    bool restore = true, full = false;
+    if (rebuild) {
+        restore = false;
+        if (!renderer.Handle()) return;
+        full = !(m_image ? m_image.get() : (m_image = std::make_unique<LayerImage>()).get())
+                    ->Begin(renderer, background, view.width, view.height);
+        if (!full) BuildLayer(renderer);
+    }
+    DrawOverLayer(renderer, restore, full);
+    DrawTexts(renderer);
 }
 
 void WorldBatch::Begin(const WorldView& view) {
@@ -129,6 +321,9 @@ void WorldBatch::Begin(const WorldView& view) {
     m_gold.reset();
     m_tris.clear();
     m_texts.clear();
+    m_out = &m_tris;
+    m_seq = 0;
+    m_layerUsed = false;
 }
 
 void WorldBatch::AddMesh(const Mesh& mesh, const Affine& transform, Color color, int sortingOrder) {
@@ -227,11 +422,12 @@ void WorldBatch::AddScreenTriangle(const Vec3& a, const Vec3& b, const Vec3& c, 
     const float depth = (a.z + b.z + c.z) / 3.0f;
     const Vec2 points[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
     if (minX >= -kGuardBand && minY >= -kGuardBand && maxX <= w + kGuardBand && maxY <= h + kGuardBand) {
-        Tri& tri = m_tris.emplace_back();
+        Tri& tri = m_out->emplace_back();
         std::copy(points, points + 3, tri.p);
         std::copy(rgba, rgba + 4, tri.rgba);
         tri.depth = depth;
         tri.order = order;
+        tri.seq = m_seq++;
         return;
     }
     EmitClipped(points, 3, rgba, depth, order);
@@ -247,33 +443,48 @@ void WorldBatch::EmitClipped(const Vec2* points, int count, const unsigned char*
     n = ClipAgainst(b, n, a, 1, -kGuardBand, -1);
     n = ClipAgainst(a, n, b, 1, h + kGuardBand, 1);
     for (int i = 1; i + 1 < n; ++i) {
-        Tri& tri = m_tris.emplace_back();
+        Tri& tri = m_out->emplace_back();
         tri.p[0] = b[0];
         tri.p[1] = b[i];
         tri.p[2] = b[i + 1];
         std::copy(rgba, rgba + 4, tri.rgba);
         tri.depth = depth;
         tri.order = order;
+        tri.seq = m_seq++;
     }
 }
 
+uint64_t WorldBatch::Tri::Key() const {
+    const uint64_t sortOrder = static_cast<uint64_t>(static_cast<uint32_t>(order + 0x80000000));
+    const uint64_t farFirst = ~SortableBits(depth) & 0xffffffffu;
+    return (sortOrder << 32) | farFirst;
+}
+
+void WorldBatch::SortFrame() {
+    // By sorting order, then back to front, then as added.
+    m_order.resize(m_tris.size());
+    for (size_t i = 0; i < m_tris.size(); ++i) m_order[i] = {m_tris[i].Key(), static_cast<uint32_t>(i)};
+    std::sort(m_order.begin(), m_order.end());
+    m_sorted.resize(m_tris.size());
+    for (size_t i = 0; i < m_order.size(); ++i) m_sorted[i] = &m_tris[m_order[i].second];
+}
+
 void WorldBatch::Flush(Renderer& renderer) {
+    if (!renderer.Handle()) return;
+    SortFrame();
+    DrawSequence(renderer, m_sorted);
+    DrawTexts(renderer);
+}
+
+void WorldBatch::DrawSequence(Renderer& renderer, const std::vector<const Tri*>& tris) {
     SDL_Renderer* sdl = renderer.Handle();
     if (!sdl) return;
-    m_order.resize(m_tris.size());
-    for (size_t i = 0; i < m_tris.size(); ++i) {
-        const uint64_t order = static_cast<uint64_t>(static_cast<uint32_t>(m_tris[i].order + 0x80000000));
-        const uint64_t farFirst = ~SortableBits(m_tris[i].depth) & 0xffffffffu;
-        m_order[i] = {(order << 32) | farFirst, static_cast<uint32_t>(i)};
-    }
-    std::sort(m_order.begin(), m_order.end());
-    m_vertices.resize(m_tris.size() * 3);
+    m_vertices.resize(tris.size() * 3);
     SDL_Vertex* v = m_vertices.data();
-    for (const auto& [key, index] : m_order) {
-        const Tri& tri = m_tris[index];
-        const SDL_Color color{tri.rgba[0], tri.rgba[1], tri.rgba[2], tri.rgba[3]};
+    for (const Tri* tri : tris) {
+        const SDL_Color color{tri->rgba[0], tri->rgba[1], tri->rgba[2], tri->rgba[3]};
         for (int k = 0; k < 3; ++k) {
-            v->position = {tri.p[k].x, tri.p[k].y};
+            v->position = {tri->p[k].x, tri->p[k].y};
             v->color = color;
             v->tex_coord = {0, 0};
             ++v;
@@ -299,7 +510,163 @@ void WorldBatch::Flush(Renderer& renderer) {
         }
         begin = end;
     }
-    DrawTexts(renderer);
+}
+
+namespace {
+
+// Tiles a triangle may colour (its bounds widened by a pixel for the rasteriser's rounding).
+bool TileRange(const Vec2* p, int tilesX, int tilesY, int& x0, int& y0, int& x1, int& y1) {
+    const float minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+    const float minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
+    x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1) / kTile;
+    y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1) / kTile;
+    x1 = std::min(tilesX * kTile - 1, static_cast<int>(std::floor(maxX)) + 1) / kTile;
+    y1 = std::min(tilesY * kTile - 1, static_cast<int>(std::floor(maxY)) + 1) / kTile;
+    return x0 <= x1 && y0 <= y1 && maxX >= -1 && maxY >= -1;
+}
+
+}  // namespace
+
+void WorldBatch::BuildLayer(Renderer& renderer) {
+    m_sequence.resize(m_static.size());
+    for (size_t i = 0; i < m_static.size(); ++i) m_sequence[i] = &m_static[i];
+    DrawSequence(renderer, m_sequence);
+    m_image->End(renderer);
+    // Which layer triangles lie on each tile, for the clipped redraws.
+    m_tilesX = (m_layerView.width + kTile - 1) / kTile;
+    m_tilesY = (m_layerView.height + kTile - 1) / kTile;
+    const int tiles = m_tilesX * m_tilesY;
+    m_tileStart.assign(tiles + 1, 0);
+    int x0, y0, x1, y1;
+    for (const Tri& tri : m_static) {
+        if (!TileRange(tri.p, m_tilesX, m_tilesY, x0, y0, x1, y1)) continue;
+        for (int ty = y0; ty <= y1; ++ty)
+            for (int tx = x0; tx <= x1; ++tx) ++m_tileStart[ty * m_tilesX + tx + 1];
+    }
+    for (int t = 0; t < tiles; ++t) m_tileStart[t + 1] += m_tileStart[t];
+    m_tileTris.resize(m_tileStart[tiles]);
+    m_gathered.assign(m_tileStart.begin(), m_tileStart.end() - 1);  // fill cursors
+    for (size_t i = 0; i < m_static.size(); ++i) {
+        if (!TileRange(m_static[i].p, m_tilesX, m_tilesY, x0, y0, x1, y1)) continue;
+        for (int ty = y0; ty <= y1; ++ty)
+            for (int tx = x0; tx <= x1; ++tx)
+                m_tileTris[m_gathered[ty * m_tilesX + tx]++] = static_cast<int>(i);
+    }
+    m_stamp.assign(m_static.size(), 0);
+    m_stampValue = 0;
+    m_layerValid = true;
+}
+
+void WorldBatch::DrawOverLayer(Renderer& renderer, bool restore, bool full) {
+    SortFrame();
+    auto before = [](const Tri* a, const Tri* b) {
+        const uint64_t ka = a->Key(), kb = b->Key();
+        return ka != kb ? ka < kb : a->seq < b->seq;
+    };
+    const int tiles = m_tilesX * m_tilesY;
+    int dirtyCount = 0;
+    if (!full) {
+        m_dirty.assign(tiles, 0);
+        m_tileBoxes.resize(m_sorted.size());
+        for (size_t i = 0; i < m_sorted.size(); ++i) {
+            Span& box = m_tileBoxes[i];
+            if (!TileRange(m_sorted[i]->p, m_tilesX, m_tilesY, box.x0, box.y0, box.x1, box.y1)) {
+                box = {0, 0, -1, -1};
+                continue;
+            }
+            for (int ty = box.y0; ty <= box.y1; ++ty) {
+                for (int tx = box.x0; tx <= box.x1; ++tx) {
+                    unsigned char& d = m_dirty[ty * m_tilesX + tx];
+                    dirtyCount += d == 0;
+                    d = 1;
+                }
+            }
+        }
+        // Past half the output a whole redraw is as cheap and needs no gathering.
+        full = dirtyCount * 2 > tiles;
+    }
+    if (full) {
+        m_sequence.clear();
+        m_sequence.reserve(m_static.size() + m_sorted.size());
+        size_t d = 0;
+        for (const Tri& tri : m_static) {
+            while (d < m_sorted.size() && before(m_sorted[d], &tri)) m_sequence.push_back(m_sorted[d++]);
+            m_sequence.push_back(&tri);
+        }
+        while (d < m_sorted.size()) m_sequence.push_back(m_sorted[d++]);
+        DrawSequence(renderer, m_sequence);
+        return;
+    }
+    if (restore) m_image->Restore(renderer);
+    if (dirtyCount == 0) return;
+    // Rows of dirty tiles as spans, joined downwards while they keep their columns.
+    m_spans.clear();
+    m_open.clear();
+    for (int ty = 0; ty < m_tilesY; ++ty) {
+        m_nextOpen.clear();
+        for (int tx = 0; tx < m_tilesX;) {
+            if (!m_dirty[ty * m_tilesX + tx]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end + 1 < m_tilesX && m_dirty[ty * m_tilesX + end + 1]) ++end;
+            int joined = -1;
+            for (int k : m_open) {
+                if (m_spans[k].x0 == tx && m_spans[k].x1 == end) joined = k;
+            }
+            if (joined >= 0) {
+                m_spans[joined].y1 = ty;
+            } else {
+                joined = static_cast<int>(m_spans.size());
+                m_spans.push_back({tx, ty, end, ty});
+            }
+            m_nextOpen.push_back(joined);
+            tx = end + 1;
+        }
+        std::swap(m_open, m_nextOpen);
+    }
+    const float w = static_cast<float>(m_view.width), h = static_cast<float>(m_view.height);
+    const Color background{m_layerBackground.r, m_layerBackground.g, m_layerBackground.b, 1};
+    for (const Span& span : m_spans) {
+        // The layer's triangles on the span's tiles, once each, in the layer's order.
+        if (++m_stampValue == 0) {
+            std::fill(m_stamp.begin(), m_stamp.end(), 0);
+            m_stampValue = 1;
+        }
+        m_gathered.clear();
+        for (int ty = span.y0; ty <= span.y1; ++ty) {
+            for (int tx = span.x0; tx <= span.x1; ++tx) {
+                const int t = ty * m_tilesX + tx;
+                for (int k = m_tileStart[t]; k < m_tileStart[t + 1]; ++k) {
+                    const int index = m_tileTris[k];
+                    if (m_stamp[index] == m_stampValue) continue;
+                    m_stamp[index] = m_stampValue;
+                    m_gathered.push_back(index);
+                }
+            }
+        }
+        std::sort(m_gathered.begin(), m_gathered.end());
+        const RectF rect{static_cast<float>(span.x0 * kTile), static_cast<float>(span.y0 * kTile),
+                         std::min(w, static_cast<float>((span.x1 + 1) * kTile)) - span.x0 * kTile,
+                         std::min(h, static_cast<float>((span.y1 + 1) * kTile)) - span.y0 * kTile};
+        // Merged with the frame's triangles that reach the span.
+        m_sequence.clear();
+        size_t g = 0;
+        for (size_t i = 0; i < m_sorted.size(); ++i) {
+            const Span& box = m_tileBoxes[i];
+            if (box.x1 < span.x0 || box.x0 > span.x1 || box.y1 < span.y0 || box.y0 > span.y1) continue;
+            const Tri* tri = m_sorted[i];
+            while (g < m_gathered.size() && before(&m_static[m_gathered[g]], tri))
+                m_sequence.push_back(&m_static[m_gathered[g++]]);
+            m_sequence.push_back(tri);
+        }
+        while (g < m_gathered.size()) m_sequence.push_back(&m_static[m_gathered[g++]]);
+        renderer.PushClip(rect);
+        renderer.FillRect(rect, background);
+        DrawSequence(renderer, m_sequence);
+        renderer.PopClip();
+    }
 }
 
 void WorldBatch::DrawTexts(Renderer& renderer) {

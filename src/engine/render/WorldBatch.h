@@ -12,8 +12,17 @@
 //
 // While DrawScene draws a drawable, GoldLook() gives the gold colour of the nearest enabled
 // MaterialSwitch on the drawable's node or an ancestor, when that switch is gold.
+//
+// The world layer: most of a city stands still, so DrawScene keeps the meshes that have not changed
+// for a while (kLayerStableFrames) transformed, lit and sorted, drawn once into a cached image of the
+// world while the camera rests. Each frame then starts from that image and redraws, clipped to the
+// tiles that the frame's moving geometry touches, everything there in the one painter's order (the
+// layer's triangles and the frame's merged), so a frame shows exactly what drawing it all would. A
+// moved camera, another output size or background, or a layer mesh that changed or went away drops
+// the layer; it is made again on the first frame the camera rests, with the meshes stable by then.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +46,28 @@ class WorldBatch;
 class WorldDrawable : public Component {
   public:
     virtual void DrawWorld(WorldBatch& batch) = 0;
+    // A drawable that draws exactly one mesh, placed and coloured as `transform`, `color` and
+    // `sortingOrder` say (given the gold look over it), returns that mesh; the world layer may then
+    // keep its triangles while those stay the same. Null (the default): drawn every frame.
+    virtual const Mesh* LayerMesh(std::optional<Color> gold, Affine& transform, Color& color,
+                                  int& sortingOrder) const {
+        (void)gold, (void)transform, (void)color, (void)sortingOrder;
+        return nullptr;
+    }
+
+  private:
+    friend class WorldBatch;
+    // The world layer's record of this drawable: what it drew last frame and since when.
+    struct LayerRecord {
+        const WorldBatch* owner = nullptr;  // the batch that keeps this record
+        const Mesh* mesh = nullptr;
+        Affine transform;
+        Color color;
+        int sortingOrder = 0;
+        int stableFrames = 0;
+        uint32_t generation = 0;  // the layer that holds its triangles (0: none)
+    };
+    LayerRecord m_layer;
 };
 
 // Direction the light travels (down, to the right and away from the camera), normalised.
@@ -59,9 +90,20 @@ class WorldBatch {
     WorldBatch(const WorldBatch&) = delete;
     WorldBatch& operator=(const WorldBatch&) = delete;
 
+    // Frames a mesh stays the same before the world layer takes it.
+    static constexpr int kLayerStableFrames = 30;
+
     // Collects every active and enabled drawable and effect of the scene (tree order) and draws
-    // the batch.
-    void DrawScene(Renderer& renderer, Scene& scene, const WorldView& view);
+    // the batch over `background` (what the frame was cleared to), through the world layer when
+    // it is on.
+    void DrawScene(Renderer& renderer, Scene& scene, const WorldView& view,
+                   Color background = Color::Rgb(0, 0, 0));
+    // The world layer on (the default) or off (every triangle drawn every frame).
+    void SetLayerEnabled(bool enabled);
+    bool LayerEnabled() const { return m_layerEnabled; }
+    // Whether the last DrawScene started from the layer, and its number of triangles.
+    bool LayerUsed() const { return m_layerUsed; }
+    int LayerTriangleCount() const { return static_cast<int>(m_static.size()); }
 
     void Begin(const WorldView& view);
     const WorldView& View() const { return m_view; }
@@ -101,7 +143,13 @@ class WorldBatch {
         unsigned char rgba[4];
         float depth;
         int order;
+        uint64_t seq;  // insertion order: drawable index, then triangle within it
+        uint64_t Key() const;
     };
+    struct Span {
+        int x0, y0, x1, y1;  // tiles, inclusive
+    };
+    class LayerImage;
     struct WorldText {
         Vec3 screen;
         std::string text;
@@ -115,10 +163,28 @@ class WorldBatch {
         Component* component;
         int kind;  // 0 drawable, 1 particles, 2 trail, 3 text mesh
         std::optional<Color> gold;
+        // A drawable's one mesh and its placement this frame (LayerMesh), and whether the layer
+        // holds its triangles.
+        const Mesh* mesh = nullptr;
+        Affine transform;
+        Color color;
+        int sortingOrder = 0;
+        bool layered = false;
     };
     void Collect(const Node& node, std::optional<Color> gold);
+    void DrawEntry(const Entry& entry);
+    void AddMeshTo(std::vector<Tri>& out, const Mesh& mesh, const Affine& transform, Color color,
+                   int sortingOrder);
     void AddScreenTriangle(const Vec3& a, const Vec3& b, const Vec3& c, Color color, int order);
     void EmitClipped(const Vec2* points, int count, const unsigned char* rgba, float depth, int order);
+    // Sorts the frame's triangles into m_sorted.
+    void SortFrame();
+    // Draws triangles in the order given: opaque runs in one call each, translucent ones blended.
+    void DrawSequence(Renderer& renderer, const std::vector<const Tri*>& tris);
+    // The frame over the layer: the layer image (restore), then the tiles the frame's triangles
+    // touch, redrawn in order; full: every triangle of the layer and the frame, unclipped.
+    void DrawOverLayer(Renderer& renderer, bool restore, bool full);
+    void BuildLayer(Renderer& renderer);
     void DrawTexts(Renderer& renderer);
 
     WorldView m_view;
@@ -129,6 +195,32 @@ class WorldBatch {
     std::vector<SDL_Vertex> m_vertices;                  // scratch: what SDL_RenderGeometry draws
     std::vector<Vec2> m_points;                          // scratch: one run of translucent triangles
     std::vector<Entry> m_entries;                        // scratch: what DrawScene draws
+    std::vector<Tri>* m_out = &m_tris;                   // where added triangles go
+    uint64_t m_seq = 0;                                  // next triangle's insertion order
+    std::vector<const Tri*> m_sorted;                    // scratch: the frame's triangles in order
+    std::vector<const Tri*> m_sequence;                  // scratch: one clipped redraw
+
+    // The world layer.
+    bool m_layerEnabled = true;
+    bool m_layerUsed = false;
+    bool m_layerValid = false;
+    uint32_t m_generation = 0;
+    int m_layerMembers = 0;
+    WorldView m_layerView;
+    WorldView m_previousView;
+    bool m_havePrevious = false;
+    Color m_layerBackground;
+    std::vector<Tri> m_static;                 // the layer's triangles, in drawing order
+    std::vector<int> m_tileStart, m_tileTris;  // per tile of the output: the layer triangles there
+    std::vector<uint32_t> m_stamp;             // scratch: layer triangles already gathered
+    uint32_t m_stampValue = 0;
+    std::vector<unsigned char> m_dirty;   // scratch: tiles the frame's triangles touch
+    std::vector<Span> m_spans;            // scratch
+    std::vector<Span> m_tileBoxes;        // scratch: tiles of each of the frame's triangles
+    std::vector<int> m_open, m_nextOpen;  // scratch: spans the next row may extend
+    std::vector<int> m_gathered;          // scratch
+    int m_tilesX = 0, m_tilesY = 0;
+    std::unique_ptr<LayerImage> m_image;
 };
 
 }  // namespace engine
