@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/log/LogHistory.h"
+
 namespace engine {
 namespace {
 
@@ -47,6 +49,7 @@ void Write(LogLevel level, std::string_view channel, std::string_view text) {
         std::fprintf(state.file, "[%s] %.*s: %.*s\n", LevelName(level), c, channel.data(), n, text.data());
         std::fflush(state.file);
     }
+    Recent().Add(level, channel, text);
     for (LogCapture* capture : state.captures) {
         capture->m_lines.push_back({level, std::string(channel), std::string(text)});
     }

@@ -13,7 +13,7 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 struct LogLine {
-    LogLevel level;
+    LogLevel level = LogLevel::Info;
     std::string channel;
     std::string text;
 };
