@@ -123,8 +123,8 @@ TEST(ScriptParse, MistakesAreExpectedFound) {
         {"jump 3",
          "expected a statement (wait, tap, tap-world, drag, type, press, until, expect, clock, restart, "
          "screenshot, quit), found \"jump\""},
-        {"press", "expected press escape or back, found \"press\""},
-        {"press enter", "expected press escape or back, found \"press enter\""},
+        {"press", "expected press escape, back or backquote, found \"press\""},
+        {"press enter", "expected press escape, back or backquote, found \"press enter\""},
         {"until exit now", "expected exit, found \"exit now\""},
         {"wait", "expected wait DURATION (2s, 1m or 30f), found \"wait\""},
         {"wait 2", "expected a duration such as 2s, 1.5m or 30f, found \"2\""},

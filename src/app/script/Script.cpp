@@ -356,8 +356,9 @@ LineKind ParseLine(std::string_view line, Statement& out, std::string& message) 
         return LineKind::Statement;
     }
     if (verb == "press") {
-        if (n != 2 || words[1].quoted || (words[1].text != "escape" && words[1].text != "back"))
-            return fail("expected press escape or back, found \"" + Joined(words, 0, n) + "\"");
+        if (n != 2 || words[1].quoted ||
+            (words[1].text != "escape" && words[1].text != "back" && words[1].text != "backquote"))
+            return fail("expected press escape, back or backquote, found \"" + Joined(words, 0, n) + "\"");
         out.kind = Statement::Kind::Press;
         out.argument = words[1].text;
         return LineKind::Statement;

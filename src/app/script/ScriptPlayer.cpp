@@ -90,7 +90,7 @@ void FeedPress(std::string_view key) {
         }
         return;
     }
-    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.sym = key == "backquote" ? SDLK_BACKQUOTE : SDLK_ESCAPE;
     for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         e.type = type;
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
