@@ -1,12 +1,14 @@
 #include "game/ui/MainWindow.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/anim/Particles.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -34,6 +36,7 @@
 #include "game/sim/TutorialType.h"
 #include "game/ui/BonusItemProxy.h"
 #include "game/ui/BottomPanelProxy.h"
+#include "game/ui/DebugConsole.h"
 #include "game/ui/RewardEntrance.h"
 #include "game/ui/SettingGM.h"
 #include "game/ui/SettingWindow.h"
@@ -128,6 +131,15 @@ void MainWindow::SetIsFirstGame(bool value) {
     LocalSave::SetInt(FirstKey(mapId), value ? 1 : 0);
 }
 
+engine::Node* MainWindow::InstantiateDebugConsole() {
+    const std::shared_ptr<const engine::NodeTemplate> console = engine::LoadTemplate(DebugConsole::TEMPLATE);
+    if (!console) {
+        engine::log::Error("ui", "no debug console template " + std::string(DebugConsole::TEMPLATE));
+        return nullptr;
+    }
+    return engine::Instantiate(*console);
+}
+
 bool MainWindow::GMFlag() {
     return DebugMode::GM();
 }
@@ -173,7 +185,10 @@ void MainWindow::InitCtrl() {
 
     const bool gm = GMFlag();
     SetButtonShown(btnGM, gm);
-    if (engine::Node* console = GetScene().Find(DEBUG_CONSOLE)) console->SetActive(gm);
+    // The console exists only with the flag: its template is instantiated the first time.
+    engine::Node* console = GetScene().Find(DEBUG_CONSOLE);
+    if (!console && gm) console = InstantiateDebugConsole();
+    if (console) console->SetActive(gm);
 }
 
 // --- open and close ------------------------------------------------------------------------------

@@ -42,7 +42,7 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
     // Prefix of the first-visit keys ("First2" for city 2).
     static constexpr std::string_view FIRST_KEY = "First";
     static constexpr int CITY_COUNT = 4;
-    // Scene name of the in-game debug console's root, shown with the test flag.
+    // Scene name of the in-game debug console's root, shown with the test flag (DebugConsole).
     static constexpr std::string_view DEBUG_CONSOLE = "DebugConsole";
     // Seconds of the progress bar's tween on ExpChange.
     static constexpr float PROGRESS_TWEEN_TIME = 0.3f;
@@ -132,6 +132,8 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
 
     // The test flag of the start-up component (false when there is none).
     static bool GMFlag();
+    // The console's template as a root of the scene, or null with an error logged.
+    static engine::Node* InstantiateDebugConsole();
     static bool LoadFirst(int cityId);
     // The money label: counts up to the current city's gold when the template gives it a counter,
     // else shows it at once. `jump` shows it at once anyway (another city's money).

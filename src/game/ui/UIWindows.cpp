@@ -5,6 +5,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UIComponents.h"
 #include "game/data/DataComponents.h"
+#include "game/ui/DebugConsole.h"
 #include "game/ui/MainScreenWindows.h"
 #include "game/ui/MainWindow.h"
 #include "game/ui/PanelWindows.h"
@@ -42,6 +43,7 @@ void RegisterUIWindows() {
     registry.Register<Confirm>(std::string(Confirm::kTypeName));
     registry.Register<QuitConfirm>(std::string(QuitConfirm::kTypeName));
     registry.Register<SkinWindow>(std::string(SkinWindow::kTypeName));
+    registry.Register<DebugConsole>(std::string(DebugConsole::kTypeName), &DebugConsole::Load);
     RegisterMainScreenWindows();
     RegisterPanelWindows();
     RegisterRedeemWindows();
