@@ -1,7 +1,10 @@
 #include "game/economy/DataMgr.h"
 
+#include <algorithm>
+
 #include "game/core/LocalSave.h"
 #include "game/core/SaveKeys.h"
+#include "game/core/SaveRules.h"
 #include "game/core/Send.h"
 #include "game/economy/MapMgr.h"
 
@@ -34,6 +37,7 @@ int DataMgr::RandbuffUseTimes() {
 
 void DataMgr::SetRandbuffUseTimes(int value) {
     if (value < 0) return;
+    value = std::min(value, SaveRules::kMaxCount);
     randbuffUseTimes = value;
     LocalSave::SetInt(SaveKey::RandBuffTimes, value);
     Send::SendMsg(SendType::UpdateExchangeView);

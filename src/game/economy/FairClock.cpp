@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/time/Clock.h"
 #include "game/core/LocalSave.h"
+#include "game/core/SaveRules.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ std::int64_t LoadMark() {
     const std::string text = LocalSave::GetString(FairClock::WALL_MARK, "");
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || value < 0) {
-        engine::log::Error("save", std::string(FairClock::WALL_MARK) + " holds \"" + text +
+    if (ec != std::errc{} || end != text.data() + text.size() || !SaveRules::StampInRange(value, true)) {
+        engine::log::Error("save", std::string(FairClock::WALL_MARK) + " holds \"" + SaveRules::Cut(text) +
                                        "\", not a time stamp; using the wall clock");
         return 0;
     }

@@ -9,11 +9,40 @@
 #include "game/economy/DataMgr.h"
 #include "game/economy/OrnamentMgr.h"
 
+bool MapMgr::IsSavedUnlocked(int id) {
+    if (id == 0) return true;
+    if (id < 0 || id >= static_cast<int>(maps.size())) return false;
+    const int state = LocalSave::GetInt(std::string(MapData::UNLOCK_KEY) + std::to_string(id),
+                                        static_cast<int>(MapState::Lock));
+    return state == static_cast<int>(MapState::Unlock) || state == static_cast<int>(MapState::InUse);
+}
+
+int MapMgr::HighestSavedUnlocked() {
+    for (int id = static_cast<int>(maps.size()) - 1; id > 0; --id) {
+        if (IsSavedUnlocked(id)) return id;
+    }
+    return 0;
+}
+
 int MapMgr::LoadSavedMapIndex() {
     const int index = LocalSave::GetInt(MAP_INDEX, 0);
-    if (index >= 0 && index < static_cast<int>(maps.size())) return index;
-    engine::log::Error("save", "Map_Index " + std::to_string(index) + " is not a city; using 0");
-    return 0;
+    if (IsSavedUnlocked(index)) return index;
+    // Written back, so the managers that read it after this one find the same city in silence.
+    const int chosen = HighestSavedUnlocked();
+    const bool city = index >= 0 && index < static_cast<int>(maps.size());
+    engine::log::Error("save", "Map_Index " + std::to_string(index) +
+                                   (city ? " is a locked city" : " is not a city") + "; using city " +
+                                   std::to_string(chosen));
+    LocalSave::SetInt(MAP_INDEX, chosen);
+    return chosen;
+}
+
+int MapMgr::StartCity(int requested) {
+    if (IsSavedUnlocked(requested)) return requested;
+    const int chosen = HighestSavedUnlocked();
+    engine::log::Warning("game", "city " + std::to_string(requested) +
+                                     " is locked in this save; starting in city " + std::to_string(chosen));
+    return chosen;
 }
 
 void MapMgr::Init() {

@@ -19,9 +19,17 @@ class MapMgr : public Singleton<MapMgr> {
     static constexpr int MAP_UNLOCK_LEVEL = 20;
     static constexpr std::array<std::string_view, 4> maps = {"USA", "Austria", "Italy", "France"};
 
-    // "Map_Index" as saved (default 0). A value that is not a city id (a damaged save) is logged
-    // and read as 0, so that no per-city list is indexed out of range.
+    // "Map_Index" as saved (default 0). A value that is not a city id, or a city the save holds
+    // locked (a damaged save), is logged and replaced in the save by the highest unlocked city, so
+    // that no per-city list is indexed out of range and no locked city is ever shown.
     static int LoadSavedMapIndex();
+    // Whether the save holds city `id` unlocked (city 0 always is); false for an id that is no city.
+    static bool IsSavedUnlocked(int id);
+    // The highest city the save holds unlocked; 0 when none but the first.
+    static int HighestSavedUnlocked();
+    // The city a start asked for, or, when the save holds it locked, the highest unlocked one (with
+    // a warning).
+    static int StartCity(int requested);
 
     // Reads the current city, builds the city list, subscribes to GradeChange. Calling it again
     // rebuilds from the store (a restart in tests).

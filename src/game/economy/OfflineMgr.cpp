@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/time/Clock.h"
 #include "game/core/LocalSave.h"
+#include "game/core/SaveRules.h"
 #include "game/core/Send.h"
 #include "game/economy/BonusMgr.h"
 #include "game/economy/BonusType.h"
@@ -61,8 +62,9 @@ std::int64_t OfflineMgr::LoadLastSaveTime(int mapId) {
     const std::string text = LocalSave::GetString(key, std::to_string(now));
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size()) {
-        engine::log::Error("save", key + " holds \"" + text + "\", not a time stamp; using now");
+    if (ec != std::errc{} || end != text.data() + text.size() || !SaveRules::StampInRange(value, true)) {
+        engine::log::Error("save",
+                           key + " holds \"" + SaveRules::Cut(text) + "\", not a time stamp; using now");
         return now;
     }
     return value;
@@ -163,7 +165,11 @@ void OfflineMgr::OnCheckOffline(const Payload&) {
 void OfflineMgr::CheckOffMoeny() {
     const std::int64_t now = m_awayUntil.value_or(NowMilliseconds());
     m_awayUntil.reset();
-    float minutes = static_cast<float>(now - m_lastSaveTime) / static_cast<float>(TO_MINUTE);
+    // Saturating: neither time may come from the save unchecked.
+    std::int64_t away = 0;
+    if (__builtin_sub_overflow(now, m_lastSaveTime, &away))
+        away = now < m_lastSaveTime ? INT64_MIN : INT64_MAX;
+    float minutes = static_cast<float>(away) / static_cast<float>(TO_MINUTE);
     char minutesText[32];
     std::snprintf(minutesText, sizeof minutesText, "%g", static_cast<double>(minutes));
     engine::log::Info(std::to_string(now) + " " + std::to_string(m_lastSaveTime) + " " + minutesText);

@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "game/core/LocalSave.h"
+#include "game/core/SaveRules.h"
 #include "game/core/Send.h"
 
 namespace {
@@ -35,7 +36,7 @@ void Skin::SetCurExp(int value) {
 
 void Skin::RefreshState() {
     if (level > 0 || curExp > 0) {
-        m_curSkinState = curExp < MAX_EXP ? SkinState::Unlock : SkinState::CanUpgrade;
+        m_curSkinState = CanUpgrade() ? SkinState::CanUpgrade : SkinState::Unlock;
     } else {
         m_curSkinState = SkinState::Lock;
     }
@@ -59,17 +60,17 @@ float Skin::GetAdditionValue() const {
 }
 
 void Skin::AddExp() {
-    // Copies and levels stop at INT_MAX rather than wrapping to a negative count.
-    if (curExp < INT_MAX) SetCurExp(curExp + 1);
+    // Copies and levels stop at what a save can hold rather than wrapping to a negative count.
+    if (curExp < SaveRules::kMaxCount) SetCurExp(curExp + 1);
     if (level == 0) SetLevel(1);
     RefreshState();
     Send::SendMsg(SendType::SkinInfoChange, Payload{m_id});
 }
 
 void Skin::TryUpgrade() {
-    if (curExp < MAX_EXP) return;
+    if (!CanUpgrade()) return;
     SetCurExp(curExp - MAX_EXP);
-    if (level < INT_MAX) SetLevel(level + 1);
+    SetLevel(level + 1);
     RefreshState();
     Send::SendMsg(SendType::SkinInfoChange, Payload{m_id});
 }

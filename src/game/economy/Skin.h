@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/SaveRules.h"
 #include "game/economy/SkinState.h"
 
 class Skin {
@@ -37,7 +38,7 @@ class Skin {
     std::string GetAttribute() const;
     // 5 × level / 100: the share added to the money of the officer's thieves.
     float GetAdditionValue() const;
-    bool CanUpgrade() const { return curExp > MAX_EXP - 1; }
+    bool CanUpgrade() const { return curExp > MAX_EXP - 1 && level < SaveRules::kMaxSkinLevel; }
     // One more copy (the first one sets level 1); sends SkinInfoChange [id].
     void AddExp();
     // With five copies or more: five of them buy a level; sends SkinInfoChange [id]. Else nothing.

@@ -1,5 +1,6 @@
 #include "game/economy/SkinMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "engine/time/Clock.h"
 #include "game/core/CSExt.h"
 #include "game/core/LocalSave.h"
+#include "game/core/SaveRules.h"
 #include "game/core/Send.h"
 #include "game/economy/FairClock.h"
 #include "game/economy/OfflineMgr.h"
@@ -72,6 +74,7 @@ void SkinMgr::SetOpenBoxTime(float value) {
 }
 
 void SkinMgr::SetOpenTimes(int value) {
+    value = std::min(value, SaveRules::kMaxCount);
     openTimes = value;
     LocalSave::SetInt(OPEN_TIMES, value);
 }
@@ -86,6 +89,7 @@ int SkinMgr::SkinAccuCount() {
 
 void SkinMgr::SetSkinAccuCount(int value) {
     if (value < 0) return;
+    value = std::min(value, SaveRules::kMaxCount);
     skinAccuCount = value;
     LocalSave::SetInt(SKIN_ACCU_COUNT, value);
     Send::SendMsg(SendType::UpdateExchangeView);

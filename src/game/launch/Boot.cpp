@@ -8,9 +8,11 @@
 #include "engine/log/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/core/CSExt.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/EngineExt.h"
+#include "game/core/SaveRules.h"
 #include "game/data/DataComponents.h"
 #include "game/launch/Launch.h"
 #include "game/sdk/SdkComponents.h"
@@ -27,6 +29,8 @@ void RegisterGameComponents() {
 }
 
 bool BootGame(const GameBootOptions& options) {
+    // Before any manager reads the save: nothing the game cannot have written reaches it.
+    SaveRules::RepairSave(engine::Store());
     RegisterGameComponents();
     if (options.seed) Mavo::CSExt::SetSeed(*options.seed);
     engine::log::Info("BootGame: scene " + options.scene + ", random seed " +

@@ -1,6 +1,9 @@
 #include "game/sim/Prison.h"
 
+#include <algorithm>
+
 #include "game/core/LocalSave.h"
+#include "game/core/SaveRules.h"
 #include "game/core/Send.h"
 #include "game/economy/BaseData.h"
 #include "game/economy/DataMgr.h"
@@ -17,6 +20,8 @@ Prison::~Prison() {
 }
 
 void Prison::SetPrisonerNum(int value) {
+    // The count the save can hold: hand-ins past it while the prison is full are not counted.
+    value = std::clamp(value, 0, SaveRules::kMaxWaitingPrisoners);
     m_prisonerNum = value;
     Send::SendMsg(SendType::PrisonerChange);
     LocalSave::SetInt(m_key, value);

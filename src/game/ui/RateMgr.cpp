@@ -5,6 +5,7 @@
 
 #include "engine/log/Log.h"
 #include "game/core/LocalSave.h"
+#include "game/core/SaveRules.h"
 #include "game/economy/FairClock.h"
 #include "game/ui/RatingWindow.h"
 #include "game/window/WindowMgr.h"
@@ -17,8 +18,9 @@ std::int64_t LoadSeconds(std::string_view key, std::int64_t fallback) {
     std::int64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) {
-        engine::log::Warning("save", "RateMgr: " + std::string(key) + " is not a time: \"" + text + "\"");
+    if (ec != std::errc() || ptr != end || !SaveRules::StampInRange(value, false)) {
+        engine::log::Warning(
+            "save", "RateMgr: " + std::string(key) + " is not a time: \"" + SaveRules::Cut(text) + "\"");
         return fallback;
     }
     return value;
