@@ -48,7 +48,7 @@ std::string LaunchGame(const LaunchSettings& settings, bool first) {
         return settings.headless ? "cannot create the drawing surface"
                                  : "cannot open a window: " + std::string(SDL_GetError());
     }
-    if (first && settings.city >= 0) MapMgr::Instance().SetCurrentMapId(settings.city);
+    if (first && settings.city >= 0) MapMgr::Instance().SetCurrentMapId(MapMgr::StartCity(settings.city));
     if (!BootGame(settings.boot)) return "cannot load the scene " + settings.boot.scene;
     return {};
 }
