@@ -1,12 +1,14 @@
 // Fast-forwards one hour of game time through the real game headless and undrawn (the shipped
 // "Main" scene booted through the executable's launch, the save on disk, the UI), for a new save and
-// for the late game (four cities, records at 64), and reports game seconds per wall second and the
-// money all cities earned in the hour. A progress bar on stderr shows how far each run has got.
+// for the late game (four cities, records at 64), and reports game seconds per wall second and per
+// second of the process's CPU time (user and system; the steadier figure on a shared machine), and
+// the money all cities earned in the hour. A progress bar on stderr shows how far each run has got.
 // Usage: scenario_fastforward [fresh|late]
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "GameWorld.h"
 #include "engine/log/Log.h"
@@ -14,6 +16,13 @@
 namespace {
 
 constexpr double kHour = 3600;
+
+// The process's CPU time so far (user and system), in seconds.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void Progress(const char* name, double done, double wallSeconds) {
     constexpr int kWidth = 40;
@@ -32,6 +41,7 @@ bool Run(const char* name, game_bench::Save save) {
         return false;
     }
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     const long frames = static_cast<long>(kHour / game_bench::kFrameTime + 0.5);
     for (long f = 0; f < frames; ++f) {
         game_bench::Frame(false);
@@ -42,9 +52,12 @@ bool Run(const char* name, game_bench::Save save) {
         }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = CpuSeconds() - cpuStart;
     std::fprintf(stderr, "\n");
-    std::printf("%-10s %7.1f game seconds per wall second, earned %.4g (last ten minutes %.4g)\n", name,
-                kHour / wall, game_bench::EarnedTotal(), game_bench::EarnedLastTenMinutes());
+    std::printf(
+        "%-10s %7.1f game seconds per wall second, %7.1f per CPU second, earned %.4g (last ten "
+        "minutes %.4g)\n",
+        name, kHour / wall, kHour / cpu, game_bench::EarnedTotal(), game_bench::EarnedLastTenMinutes());
     std::fflush(stdout);
     game_bench::Shutdown();
     return true;
