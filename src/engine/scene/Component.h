@@ -8,12 +8,14 @@
 // The scene updates only the components that have an Update of their own: the first time the empty
 // default runs, the component leaves the scene's update list for good.
 
+#include <cstdint>
 #include <string_view>
 
 namespace engine {
 
 class Node;
 class Scene;
+class UIBehaviour;
 
 class Component {
   public:
@@ -32,6 +34,9 @@ class Component {
     bool IsDestroyed() const { return m_destroyed; }
     // Removes this component at the end of the frame (its node stays).
     void Destroy();
+    // This component as a UI behaviour, or null: the UI's per-frame passes sort components by it
+    // instead of by a dynamic_cast.
+    virtual UIBehaviour* AsUIBehaviour() { return nullptr; }
 
   protected:
     Component() = default;
@@ -55,6 +60,7 @@ class Component {
     bool m_enabledCalled = false;  // OnEnable ran and OnDisable has not since
     bool m_destroyed = false;
     bool m_emptyUpdate = false;  // Update is the default: nothing to call each frame
+    uint64_t m_sequence = 0;     // creation order in the scene
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
@@ -10,8 +11,10 @@ bool Selectable::IsInteractable() const {
     if (!m_interactable || !IsActiveAndEnabled()) return false;
     for (const Node* n = NodePtr(); n; n = n->Parent()) {
         for (int i = 0; i < n->ComponentCount(); ++i) {
-            auto* group = dynamic_cast<CanvasGroup*>(n->ComponentAt(i));
-            if (group && group->Enabled() && !group->IsDestroyed() && !group->Interactable()) return false;
+            UIBehaviour* ui = n->ComponentAt(i)->AsUIBehaviour();
+            if (!ui || ui->Role() != UIRole::Group) continue;
+            const auto* group = static_cast<const CanvasGroup*>(ui);
+            if (group->Enabled() && !group->IsDestroyed() && !group->Interactable()) return false;
         }
     }
     return true;
@@ -19,8 +22,14 @@ bool Selectable::IsInteractable() const {
 
 Graphic* Selectable::TargetGraphic() const {
     if (!NodePtr()) return nullptr;
+    // Kept while the scene has not changed: the path and the graphic found at it stay the same.
+    const uint64_t version = GetScene().Version();
+    if (m_targetFound && m_targetVersion == version) return m_target;
     const Node* node = m_targetPath.empty() ? NodePtr() : GetNode().Find(m_targetPath);
-    return node ? node->GetComponent<Graphic>() : nullptr;
+    m_target = node ? node->GetComponent<Graphic>() : nullptr;
+    m_targetVersion = version;
+    m_targetFound = true;
+    return m_target;
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {

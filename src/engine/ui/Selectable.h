@@ -30,7 +30,10 @@ class Selectable : public UIBehaviour, public IPointerDownHandler, public IPoint
     // The graphic tinted by the state (default: the first graphic on this node).
     Graphic* TargetGraphic() const;
     // Child path of the target graphic's node ("" = this node).
-    void SetTargetGraphicPath(std::string path) { m_targetPath = std::move(path); }
+    void SetTargetGraphicPath(std::string path) {
+        m_targetPath = std::move(path);
+        m_targetFound = false;
+    }
     const ColorBlock& Colors() const { return m_colors; }
     void SetColors(const ColorBlock& colors) { m_colors = colors; }
     // Pressed scale factor applied to the node while pressed (1: none).
@@ -59,6 +62,9 @@ class Selectable : public UIBehaviour, public IPointerDownHandler, public IPoint
     bool m_pressed = false;
     bool m_pointerInside = false;
     std::string m_targetPath;
+    mutable Graphic* m_target = nullptr;  // TargetGraphic's answer at m_targetVersion of the scene
+    mutable uint64_t m_targetVersion = 0;
+    mutable bool m_targetFound = false;
     ColorBlock m_colors;
     float m_pressedScale = 1;
     bool m_scaledDown = false;  // pressed scale is applied to the node

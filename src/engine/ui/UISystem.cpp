@@ -205,7 +205,7 @@ void UISystem::Layout(Vec2 screen) {
         WalkState state = root;
         const GraphicDraw canvasDraw{canvasWorld, canvasMin, canvasSize, 1, static_cast<int>(screen.y)};
         for (int i = 0; i < node.ComponentCount(); ++i) {
-            auto* ui = dynamic_cast<UIBehaviour*>(node.ComponentAt(i));
+            UIBehaviour* ui = node.ComponentAt(i)->AsUIBehaviour();
             if (!ui || !Live(ui)) continue;
             if (ui->Role() == UIRole::Graphic)
                 m_items.push_back({static_cast<Graphic*>(ui), canvasDraw, {}, false, true});
@@ -230,7 +230,7 @@ void UISystem::Walk(Node& node, const Affine2& parentWorld, Vec2 parentMin, Vec2
     const Particles* bursts[4];
     int burstCount = 0;
     for (int i = 0; i < node.ComponentCount(); ++i) {
-        auto* ui = dynamic_cast<UIBehaviour*>(node.ComponentAt(i));
+        UIBehaviour* ui = node.ComponentAt(i)->AsUIBehaviour();
         if (!ui) {
             if (const Particles* particles = Bursting(node.ComponentAt(i)); particles && burstCount < 4)
                 bursts[burstCount++] = particles;
@@ -331,21 +331,7 @@ void UISystem::Draw(Renderer& renderer) {
 }
 
 void UISystem::DrawBurst(Renderer& renderer, const Item& item) {
-    BurstLook look;
-    if (!CurrentBurst(*item.particles, look)) return;
-    const Affine2& world = item.draw.world;
-    // Squares stay upright; their size follows the node's mean scale on screen.
-    const float scale = std::sqrt(std::abs(world.a * world.d - world.b * world.c));
-    const float half = std::max(1.0f, look.size * scale * 0.5f);
-    Color color = look.color;
-    color.a *= item.draw.alpha;
-    if (color.a <= 0) return;
-    const float height = static_cast<float>(item.draw.screenHeight);
-    for (int i = 0; i < look.count; ++i) {
-        const Vec3 direction = BurstDirection(i, look.count);
-        const Vec2 at = world.Apply({direction.x * look.travel, direction.y * look.travel});
-        renderer.FillRect({at.x - half, height - at.y - half, half * 2, half * 2}, color);
-    }
+    DrawUIParticles(renderer, *item.particles, item.draw);
 }
 
 // --- hit-testing ---------------------------------------------------------------------------------
