@@ -1,7 +1,9 @@
 #include "engine/anim/Particles.h"
 
 #include <cmath>
+#include <string>
 
+#include "engine/log/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/time/Clock.h"
 
@@ -39,10 +41,14 @@ void Particles::PlaySelf() {
     m_emitting = true;
     m_elapsed = 0;
     m_burstAge = 0;
+    m_emitEnd = -1;
 }
 
 void Particles::StopSelf(bool clear) {
+    if (m_emitting) m_emitEnd = m_elapsed;
     m_emitting = false;
+    // A rain's falling drops finish their fall: it plays one more lifetime.
+    if (m_shape == ParticleShape::Rain && m_playing && !clear) m_burstAge = 0;
     if (clear || !HasVisibleBurst()) {
         m_playing = false;
         m_burstAge = -1;
@@ -67,6 +73,7 @@ void Particles::Update() {
             if (cycles > std::floor(before / m_duration)) m_burstAge = m_elapsed - cycles * m_duration;
         } else if (m_elapsed >= m_duration) {
             m_emitting = false;
+            m_emitEnd = m_elapsed;
         }
     }
     if (!m_emitting && !HasVisibleBurst()) {
@@ -91,6 +98,11 @@ void Particles::Load(Particles& particles, const Fields& fields) {
     fields.Read("size", particles.m_size);
     fields.Read("color", particles.m_color);
     fields.Read("unscaledTime", particles.m_unscaledTime);
+    std::string shape;
+    fields.Read("shape", shape);
+    particles.m_shape = shape == "rain" ? ParticleShape::Rain : ParticleShape::Burst;
+    if (!shape.empty() && shape != "rain" && shape != "burst")
+        log::Warning("render", "particles: unknown shape \"" + shape + "\", drawn as a burst");
 }
 
 }  // namespace engine

@@ -4,12 +4,17 @@
 // in evenly spread directions at `speed`, shrink from `size` and fade over `lifetime` seconds.
 // IsPlaying() is true from Play until the effect stops emitting (a one-shot effect after `duration`)
 // and its last particles have faded, as the game's "play it if it is not playing" checks expect.
+// A rain (shape "rain", drawn by the UI) is a steady fall instead: `burstCount` drops spread over
+// the node's width fall from its top at `speed` for `lifetime` seconds each, staggered, as long as
+// it emits; after Stop the drops already falling finish their fall.
 
 #include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 
 namespace engine {
+
+enum class ParticleShape { Burst, Rain };
 
 class Particles : public Component {
   public:
@@ -41,6 +46,10 @@ class Particles : public Component {
     Color StartColor() const { return m_color; }
     void SetStartColor(Color color) { m_color = color; }
     bool UnscaledTime() const { return m_unscaledTime; }
+    ParticleShape Shape() const { return m_shape; }
+    void SetShape(ParticleShape shape) { m_shape = shape; }
+    // Elapsed() when the effect last stopped emitting; negative while it emits.
+    float EmitEnd() const { return m_emitEnd; }
 
     static void Load(Particles& particles, const Fields& fields);
 
@@ -61,11 +70,13 @@ class Particles : public Component {
     float m_size = 0.3f;
     Color m_color = Color::White();
     bool m_unscaledTime = false;
+    ParticleShape m_shape = ParticleShape::Burst;
 
     bool m_playing = false;
     bool m_emitting = false;
     float m_elapsed = 0;
     float m_burstAge = -1;
+    float m_emitEnd = -1;
 };
 
 }  // namespace engine
