@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <thread>
@@ -81,22 +82,39 @@ void App::Frame(double unscaledSeconds) {
     // A window minimised by this frame's events: the frame is not played (Run then sleeps).
     if (m_platformUp && !m_headless && input.Minimized()) return;
     if (m_platformUp) ToggleFullscreenOnF11(input);
-    GameClock().Advance(unscaledSeconds);
-    RunStage(FrameStage::Input);
-    RunStage(FrameStage::UI);
+    // A frame longer than the simulation's step is played as equal steps no longer than it: the
+    // frame's input and UI dispatch go with the first, drawing, the end-of-frame stages and the
+    // commit after the last.
+    const int steps = StepsOf(unscaledSeconds);
+    const double step = unscaledSeconds / steps;
     Scene& scene = CurrentScene();
-    scene.StartPending();
-    scene.UpdateAll();
-    Runner().ResumeFrame();
-    RunStage(FrameStage::Tweens);
-    if (!m_renderOnRequest || m_renderRequested) {
-        m_renderRequested = false;
-        RunStage(FrameStage::Render);
+    for (int i = 0; i < steps; ++i) {
+        const bool last = i + 1 == steps;
+        GameClock().Advance(step);
+        if (i == 0) {
+            RunStage(FrameStage::Input);
+            RunStage(FrameStage::UI);
+        }
+        scene.StartPending();
+        scene.UpdateAll();
+        Runner().ResumeFrame();
+        RunStage(FrameStage::Tweens);
+        if (last && (!m_renderOnRequest || m_renderRequested)) {
+            m_renderRequested = false;
+            RunStage(FrameStage::Render);
+        }
+        Runner().ResumeEndOfFrame();
+        if (last) RunStage(FrameStage::EndOfFrame);
+        scene.FlushDestroyed();
     }
-    Runner().ResumeEndOfFrame();
-    RunStage(FrameStage::EndOfFrame);
-    scene.FlushDestroyed();
     Store().Commit();
+}
+
+int App::StepsOf(double unscaledSeconds) {
+    if (!(unscaledSeconds > MAX_STEP)) return 1;
+    // A hair over a whole number of steps (0.30000000000000004 for 0.3) takes no extra step.
+    const double steps = std::ceil(unscaledSeconds / MAX_STEP - 1e-9);
+    return steps < kMaxStepsPerFrame ? static_cast<int>(steps) : kMaxStepsPerFrame;
 }
 
 long App::Run(const AppOptions& options) {
@@ -134,8 +152,8 @@ long App::Run(const AppOptions& options) {
         const auto now = clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        // A long stall (window dragged, debugger) must not become one giant simulation step.
-        if (dt > 0.1) dt = 0.1;
+        // A long stall (window dragged, debugger) is not played back: at most one step.
+        if (dt > MAX_STEP) dt = MAX_STEP;
         Frame(dt);
         ++frames;
         if (m_frameCap > 0) {

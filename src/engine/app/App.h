@@ -3,6 +3,9 @@
 //   input events -> UI event dispatch -> Start of new components -> Update of every active
 //   component -> tasks waiting for the next frame or for seconds -> tweens -> render -> tasks waiting
 //   for the end of the frame -> nodes destroyed this frame are removed -> storage commit.
+// A frame longer than MAX_STEP repeats the steps from Start to the removal of destroyed nodes in
+// equal slices no longer than MAX_STEP (the clock advancing by a slice each time); input, UI
+// dispatch, render, the end-of-frame stages and the commit run once.
 // Services above the core (UI, tweens, renderer) plug into their stage with AddStage. Anything that
 // escapes a stage is logged as an error and the frame goes on.
 //
@@ -36,7 +39,16 @@ class App {
     void AddStage(FrameStage stage, std::function<void()> step);
     void ClearStages();
 
-    // One frame of `unscaledSeconds` real time.
+    // The longest simulation step: a window's frame after a stall is cut to it, and a longer
+    // (headless) frame is played as that many equal steps, so the game runs the same for any frame
+    // time.
+    static constexpr double MAX_STEP = 0.1;
+    // The steps of a frame are bounded, so a wild frame time cannot stall the loop for ever.
+    static constexpr int kMaxStepsPerFrame = 100000;
+    // The number of steps a frame of `unscaledSeconds` is played in.
+    static int StepsOf(double unscaledSeconds);
+
+    // One frame of `unscaledSeconds` real time, in StepsOf(unscaledSeconds) steps.
     void Frame(double unscaledSeconds);
     // Runs frames until Quit(), the window closes, or the headless frame/second budget is spent
     // (headless without a budget runs until Quit()).
