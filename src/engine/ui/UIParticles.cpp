@@ -14,6 +14,11 @@ float Fraction(float x) {
     return x - std::floor(x);
 }
 
+// A fixed pseudo-random place in [0, 1) for fall `fall` of drop `i`.
+float Scatter(int i, float fall) {
+    return Fraction(std::sin(static_cast<float>(i + 1) * 12.9898f + fall * 78.233f) * 43758.547f);
+}
+
 // Half the side of a particle of `size` local units on screen.
 float HalfSide(const GraphicDraw& draw, float size) {
     const Affine2& world = draw.world;
@@ -47,11 +52,13 @@ void DrawRain(Renderer& renderer, const Particles& particles, const GraphicDraw&
     const float half = HalfSide(draw, particles.Size());
     const float top = draw.rectMin.y + draw.rectSize.y;
     for (int i = 0; i < particles.BurstCount(); ++i) {
-        // Golden-ratio steps spread the drops' starts in time and their places across evenly.
-        const float age = Fraction(now / lifetime + static_cast<float>(i) * 0.618034f) * lifetime;
+        // Golden-ratio steps spread the drops' starts evenly in time; each fall of each drop takes
+        // its own place across, so the drops do not line up.
+        const float phase = now / lifetime + static_cast<float>(i) * 0.618034f;
+        const float age = Fraction(phase) * lifetime;
         const float start = now - age;
         if (start < 0 || (end >= 0 && start >= end)) continue;
-        const float x = draw.rectMin.x + Fraction(0.5f + static_cast<float>(i) * 0.754878f) * draw.rectSize.x;
+        const float x = draw.rectMin.x + Scatter(i, std::floor(phase)) * draw.rectSize.x;
         const float t = age / lifetime;
         Color color = particles.StartColor();
         color.a *= draw.alpha * std::min(1.0f, 4.0f * (1.0f - t));  // fades over the last quarter

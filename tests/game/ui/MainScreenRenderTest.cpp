@@ -7,11 +7,14 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "MainScreenFixture.h"
 #include "Shot.h"
+#include "engine/anim/Particles.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
@@ -20,6 +23,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/Send.h"
+#include "game/economy/BonusMgr.h"
+#include "game/economy/BuffType.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/GradeMgr.h"
 #include "game/ui/BottomPanelProxy.h"
@@ -42,6 +48,15 @@ bool IsGoldText(Pixel p) {
 }
 bool IsDark(Pixel p) {
     return p.r < 110 && p.g < 120 && p.b < 140;
+}
+
+// Pixels of `r` that have the look in `now` but did not in `then`.
+int Appeared(const Shot& then, const Shot& now, const engine::RectF& r, bool (*look)(Pixel)) {
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(960, static_cast<int>(r.y + r.h)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(540, static_cast<int>(r.x + r.w)); ++x)
+            if (look(now.At(x, y)) && !look(then.At(x, y))) ++n;
+    return n;
 }
 
 class MainScreenRenderTest : public MainScreenFixture {
@@ -125,6 +140,64 @@ TEST_F(MainScreenRenderTest, SettingsAndTestPanelShowTheirControls) {
     for (const char* path : {"btnDataDelete", "btnAddAllLevels", "btnPPCollect"}) {
         const engine::RectF r = Bounds(*panel.GetNode().Find(path));
         EXPECT_GT(picture.Count(r, IsWhite), 100) << path;
+    }
+}
+
+// Each effect of the main window draws when its event plays it: pixels of its colour appear
+// that the screen did not have before, around the node, and are gone once the burst has faded.
+TEST_F(MainScreenRenderTest, CollectGoldRainAndTouchBurstsAreDrawn) {
+    MainWindow& main = OpenMain();
+    Frames(1);
+    const auto gold = [](Pixel p) { return p.r > 235 && p.g > 180 && p.g < 235 && p.b < 110; };
+    // Light squares over the green ground, faded a little with age.
+    const auto white = [](Pixel p) { return p.r > 170 && p.g > 190 && p.b > 170; };
+    struct Case {
+        const char* name;
+        engine::Particles* effect;
+        bool (*look)(Pixel);
+        std::function<void()> play;
+        std::function<void()> stop;
+    };
+    const engine::Vec2 tap{220, 650};  // clear of the tutorial hand
+    const Case cases[] = {
+        {"collect", main.collect, +gold,
+         [] {
+             Send::SendMsg(SendType::CollectOffline, Payload{3, 0});
+         },
+         [] {}},
+        {"goldrain", main.goldRain, +gold,
+         [] {
+             BonusMgr::Instance().SetADGoldUpState(true);
+             BonusMgr::Instance().StartBuff(BuffType::ADGold);
+         },
+         [] { BonusMgr::Instance().BuffEnd(BuffType::ADGold); }},
+        {"touch", main.hitParticles, +white, [&] { Click(tap); }, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.effect, nullptr);
+        const Shot before(Render(std::string(c.name) + "_before"));
+        c.play();
+        ASSERT_TRUE(c.effect->IsPlaying());
+        // A burst spreads out; a rain's staggered drops take a second to fill the sky.
+        Run(c.effect->Shape() == engine::ParticleShape::Rain ? 1.0 : 0.15);
+        const Shot during(Render(c.name));
+        ASSERT_TRUE(before.Loaded() && during.Loaded());
+        // Particles leave the node's place in every direction: look in a box around it.
+        const engine::RectF node = Bounds(c.effect->GetNode());
+        const engine::Vec2 centre{node.x + node.w * 0.5f, node.y + node.h * 0.5f};
+        // The rain falls over the whole width from the top.
+        const engine::RectF around = c.effect->Shape() == engine::ParticleShape::Rain
+                                         ? engine::RectF{0, kHeight - 600.0f, kWidth, 600}
+                                         : engine::RectF{centre.x - 150, centre.y - 150, 300, 300};
+        const int appeared = Appeared(before, during, around, c.look);
+        EXPECT_GT(appeared, 40);
+        c.stop();
+        Run(2.2);  // stopped or played out, the last particles fade (a rain's drops finish their fall)
+        EXPECT_FALSE(c.effect->IsPlaying());
+        const Shot after(Render(std::string(c.name) + "_after"));
+        const int left = Appeared(before, after, around, c.look);
+        EXPECT_LT(left, appeared / 10);
     }
 }
 
