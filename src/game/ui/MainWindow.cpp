@@ -22,6 +22,7 @@
 #include "game/core/LocalSave.h"
 #include "game/core/Send.h"
 #include "game/core/SoundMgr.h"
+#include "game/core/Util.h"
 #include "game/data/BigNumAnimText.h"
 #include "game/economy/BonusMgr.h"
 #include "game/economy/BonusWindowData.h"
@@ -208,11 +209,9 @@ void MainWindow::OnPreOpen() {
     SetButtonShown(btnPlace, false);
     SetButtonShown(btnEquipUpgrade, false);
     SetButtonShown(btnSkin, false);
-    if (eventTrigger) {
-        eventTrigger->AddListener(
-            engine::EventTriggerType::PointerDown,
-            [this](const engine::PointerEventData& data) { OnPointerDown(data); }, this);
-    }
+    touchListener = Util::AddListener(
+        eventTrigger, engine::EventTriggerType::PointerDown,
+        [this](const engine::PointerEventData& data) { OnPointerDown(data); }, this);
 }
 
 void MainWindow::OnOpen() {
@@ -243,7 +242,8 @@ void MainWindow::OnPreClose() {
          {btnLevelUp, btnSetting, btnPlace, btnEquipUpgrade, btnSkin, btnGM, btnPPEntrance}) {
         if (button) button->OnClick().RemoveListeners(this);
     }
-    if (eventTrigger) eventTrigger->RemoveListeners(this);
+    Util::RemoveListener(eventTrigger, engine::EventTriggerType::PointerDown, touchListener);
+    touchListener = 0;
 }
 
 void MainWindow::InitMsg() {

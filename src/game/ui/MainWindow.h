@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "engine/math/Vec.h"
+#include "engine/ui/UIEvent.h"
 #include "game/core/Payload.h"
 #include "game/data/BigNumber.h"
 #include "game/window/BaseWindowWrapper.h"
@@ -77,6 +78,7 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
     engine::Node* tutorialNode = nullptr;          // "Finger"
     engine::EventTrigger* eventTrigger = nullptr;  // "Event", the full-screen touch area
     engine::RectTransform* eventRect = nullptr;    // "Event"
+    engine::ListenerId touchListener = 0;          // eventTrigger's PointerDown while open
     engine::Particles* collect = nullptr;          // "Collect"
     engine::Particles* goldRain = nullptr;         // "GoldRain"
     engine::Particles* hitParticles = nullptr;     // "HitParticles"
