@@ -38,6 +38,30 @@ Vec2 SquareBorder(float radians) {
     return {c / m, s / m};
 }
 
+// Whether OpenGL on this display is drawn by the processor (Mesa's llvmpipe, softpipe or swrast, as
+// under a virtual X server). SDL's software renderer, one thread drawing straight into the window's
+// pixels with the headless fast paths, then costs a fraction of a software OpenGL spreading every
+// frame over all cores.
+bool OpenGlDrawnBySoftware() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return false;
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned kGlRenderer = 0x1F01;
+        if (const unsigned char* text = getString ? getString(kGlRenderer) : nullptr)
+            name = reinterpret_cast<const char*>(text);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    const bool software = name.find("llvmpipe") != std::string::npos ||
+                          name.find("softpipe") != std::string::npos ||
+                          name.find("Software Rasterizer") != std::string::npos;
+    if (software) log::Info("render", "OpenGL here is " + name + " (drawn by the processor)");
+    return software;
+}
+
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -67,7 +91,17 @@ bool Renderer::InitWindow(int width, int height, const std::string& title,
     SDL_GetWindowSize(m_window, &w, &h);
     log::Info("render", "window " + std::to_string(w) + "x" + std::to_string(h) + " at " +
                             std::to_string(atX) + "," + std::to_string(atY));
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // A render driver named by the player (SDL_RENDER_DRIVER) is taken as it is.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!(driver && *driver) && OpenGlDrawnBySoftware()) {
+        // Its pixels go to the window directly (X11 shared memory), not through an OpenGL texture
+        // that the same software OpenGL would draw again (SDL's default); a player's setting wins.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        if (m_renderer) log::Info("render", "drawing with SDL's software renderer");
+    }
+    if (!m_renderer)
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!m_renderer) {
         log::Warning("render", std::string("no accelerated renderer, using software: ") + SDL_GetError());
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
@@ -94,6 +128,9 @@ bool Renderer::InitWindow(int width, int height, const std::string& title,
         m_frameCapHz = known ? mode.refresh_rate : kFallbackRefreshHz;
         log::Info("render", "no vsync; frames capped at " + std::to_string(m_frameCapHz) + " per second");
     }
+    // SDL's software renderer draws into the window's own pixels: the headless fast paths apply.
+    m_softwareWindow = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (m_softwareWindow) m_target = SDL_GetWindowSurface(m_window);
     return InitCommon();
 }
 
@@ -102,6 +139,7 @@ bool Renderer::InitHeadless(int width, int height) {
     m_surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
                                                SDL_PIXELFORMAT_XRGB8888);
     if (m_surface) m_renderer = SDL_CreateSoftwareRenderer(m_surface);
+    m_target = m_surface;
     if (!m_renderer) {
         log::Error("render", std::string("cannot create software renderer: ") + SDL_GetError());
         Shutdown();
@@ -119,8 +157,8 @@ bool Renderer::InitCommon() {
     m_imgUp = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     if (!m_imgUp) log::Error("render", std::string("cannot start SDL_image: ") + IMG_GetError());
     m_fonts = std::make_unique<FontCache>();
-    m_text = std::make_unique<TextCache>(m_renderer, m_surface != nullptr);
-    if (m_surface) m_baked = std::make_unique<BakedImageCache>();
+    m_text = std::make_unique<TextCache>(m_renderer, m_target != nullptr);
+    if (m_target) m_baked = std::make_unique<BakedImageCache>();
     m_sprites = std::make_unique<SpriteCache>(m_renderer);
     m_world = std::make_unique<WorldBatch>();
     m_lastView = std::make_unique<WorldView>(
@@ -148,6 +186,8 @@ void Renderer::Shutdown() {
     m_renderer = nullptr;
     if (m_surface) SDL_FreeSurface(m_surface);
     m_surface = nullptr;
+    m_target = nullptr;
+    m_softwareWindow = false;
     if (m_window) {
         SDL_DestroyWindow(m_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -199,6 +239,8 @@ void Renderer::RenderFrame(Scene& scene) {
 
 void Renderer::BeginFrame() {
     if (!m_renderer) return;
+    // A resized window has new pixels (the software renderer takes the same ones).
+    if (m_softwareWindow) m_target = SDL_GetWindowSurface(m_window);
     ++m_frame;
     m_clipStack.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
@@ -281,13 +323,13 @@ void Renderer::RemoveOverlay(int id) {
 void Renderer::FillRect(const RectF& rect, Color color) {
     if (!m_renderer || rect.w <= 0 || rect.h <= 0 || color.a <= 0) return;
     const SDL_Color c = ToSdl(color);
-    if (c.a < 255 && m_surface && m_surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
+    if (c.a < 255 && m_target && m_target->format->format == SDL_PIXELFORMAT_XRGB8888) {
         // Headless translucent fills (the modal masks cover the whole output): blended straight
         // into the surface, over the pixels SDL's own fill covers (corner and size cut to whole
         // pixels, at least one), inside the clip as ApplyClip gives it to SDL.
         const BlitRegion pixels{static_cast<int>(rect.x), static_cast<int>(rect.y),
                                 std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
-        BlitRegion clip{0, 0, m_surface->w, m_surface->h};
+        BlitRegion clip{0, 0, m_target->w, m_target->h};
         if (!m_clipStack.empty()) {
             const RectF& k = m_clipStack.back();
             if (k.w <= 0 || k.h <= 0) return;
@@ -297,9 +339,9 @@ void Renderer::FillRect(const RectF& rect, Color color) {
         }
         const uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
         SDL_RenderFlush(m_renderer);
-        SDL_LockSurface(m_surface);
-        BlendRect(m_surface, pixels, rgba, clip);
-        SDL_UnlockSurface(m_surface);
+        SDL_LockSurface(m_target);
+        BlendRect(m_target, pixels, rgba, clip);
+        SDL_UnlockSurface(m_target);
         return;
     }
     SDL_SetRenderDrawBlendMode(m_renderer, c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -461,7 +503,7 @@ void Renderer::DrawNineSlice(const Sprite& sprite, const RectF& dest, const Slic
 void Renderer::DrawTriangles(const std::vector<Vec2>& points, Color color) {
     if (!m_renderer || points.size() < 3 || color.a <= 0) return;
     const SDL_Color c = ToSdl(color);
-    if (c.a < 255 && m_surface && m_surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
+    if (c.a < 255 && m_target && m_target->format->format == SDL_PIXELFORMAT_XRGB8888) {
         // Headless translucent triangles: blended straight into the surface.
         const uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
         const RectF clip = CurrentClip();
@@ -469,10 +511,10 @@ void Renderer::DrawTriangles(const std::vector<Vec2>& points, Color color) {
         const BlitRegion clipRegion{cx0, cy0, static_cast<int>(std::ceil(clip.x + clip.w)) - cx0,
                                     static_cast<int>(std::ceil(clip.y + clip.h)) - cy0};
         SDL_RenderFlush(m_renderer);
-        SDL_LockSurface(m_surface);
+        SDL_LockSurface(m_target);
         for (size_t i = 0; i + 2 < points.size(); i += 3)
-            BlendTriangle(m_surface, &points[i], rgba, clipRegion);
-        SDL_UnlockSurface(m_surface);
+            BlendTriangle(m_target, &points[i], rgba, clipRegion);
+        SDL_UnlockSurface(m_target);
         return;
     }
     std::vector<SDL_Vertex> vertices(points.size() / 3 * 3);
@@ -487,7 +529,7 @@ void Renderer::DrawTexturedTriangles(const Sprite& sprite, const std::vector<Vec
     // Headless: the same triangles baked once by SDL's own raster rules, then blended.
     SDL_Surface* pixels = sprite.surface;
     if (m_baked && pixels && pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-        m_surface->format->format == SDL_PIXELFORMAT_XRGB8888 && pixels->w == sprite.width &&
+        m_target->format->format == SDL_PIXELFORMAT_XRGB8888 && pixels->w == sprite.width &&
         pixels->h == sprite.height) {
         const uint8_t tint[4] = {c.r, c.g, c.b, c.a};
         int x = 0, y = 0;
@@ -497,7 +539,7 @@ void Renderer::DrawTexturedTriangles(const Sprite& sprite, const std::vector<Vec
         const BlitRegion clipRegion{cx0, cy0, static_cast<int>(std::ceil(clip.x + clip.w)) - cx0,
                                     static_cast<int>(std::ceil(clip.y + clip.h)) - cy0};
         SDL_RenderFlush(m_renderer);
-        BlitBaked(m_surface, image, x, y, clipRegion);
+        BlitBaked(m_target, image, x, y, clipRegion);
         return;
     }
     std::vector<SDL_Vertex> vertices(points.size() / 3 * 3);
@@ -546,7 +588,7 @@ void Renderer::ApplyClip() {
 
 bool Renderer::SoftwareBlit(SDL_Surface* pixels, const RectF& region, const RectF& dest, Color color) {
     if (!m_baked || !pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-        m_surface->format->format != SDL_PIXELFORMAT_XRGB8888 || dest.w <= 0 || dest.h <= 0)
+        m_target->format->format != SDL_PIXELFORMAT_XRGB8888 || dest.w <= 0 || dest.h <= 0)
         return false;
     const int x0 = static_cast<int>(std::lround(dest.x)), y0 = static_cast<int>(std::lround(dest.y));
     const int x1 = static_cast<int>(std::lround(dest.x + dest.w)),
@@ -568,7 +610,7 @@ bool Renderer::SoftwareBlit(SDL_Surface* pixels, const RectF& region, const Rect
     const BakedImage& image = m_baked->Get(pixels, source, x1 - x0, y1 - y0, tint, m_frame);
     // Commands queued before this one must reach the surface first.
     SDL_RenderFlush(m_renderer);
-    BlitBaked(m_surface, image, x0, y0, clipRegion);
+    BlitBaked(m_target, image, x0, y0, clipRegion);
     return true;
 }
 

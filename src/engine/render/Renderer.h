@@ -69,7 +69,8 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     // A resizable window with SDL's accelerated renderer (vsync), or its software renderer when
-    // no accelerated one is available, at the desktop position (x, y), or centred when absent.
+    // no accelerated one is available or OpenGL is itself drawn by the processor (a virtual
+    // display), at the desktop position (x, y), or centred when absent.
     // False (and logged) when no window can be made.
     bool InitWindow(int width = 540, int height = 960, const std::string& title = "Cellblock",
                     std::optional<std::pair<int, int>> position = std::nullopt);
@@ -149,8 +150,9 @@ class Renderer {
     const Sprite* LoadSprite(std::string_view path);
 
     SDL_Renderer* Handle() const { return m_renderer; }
-    // The headless output's pixels; null in a window.
-    SDL_Surface* Surface() const { return m_surface; }
+    // The output's pixels when the processor draws them (headless, or a window with SDL's software
+    // renderer); null with an accelerated renderer.
+    SDL_Surface* Surface() const { return m_target; }
     // The world pass's batch (its layer switch, for tests and tools); null before Init.
     WorldBatch* World() const { return m_world.get(); }
     long FrameCount() const { return m_frame; }
@@ -161,7 +163,8 @@ class Renderer {
     void DrawTexturedTriangles(const Sprite& sprite, const std::vector<Vec2>& points,
                                const std::vector<Vec2>& uvs, Color color);
     void ApplyClip();
-    // Headless: blends a region of `pixels` scaled to `dest` and tinted straight into the surface.
+    // Into pixels the processor draws: blends a region of `pixels` scaled to `dest` and tinted
+    // straight into the surface.
     // False when this path does not apply (then SDL draws).
     bool SoftwareBlit(SDL_Surface* pixels, const RectF& region, const RectF& dest, Color color);
     void ReleaseCaches();
@@ -170,6 +173,8 @@ class Renderer {
     int m_frameCapHz = 0;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // headless target; null in a window
+    SDL_Surface* m_target = nullptr;   // the pixels drawn into: m_surface, or the software window's
+    bool m_softwareWindow = false;
     Color m_clearColor = Color::Rgb(126, 176, 96);
     Color m_frameClear = m_clearColor;  // what the current frame was cleared to
     float m_defaultOrthographicSize = 50;
