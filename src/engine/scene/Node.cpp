@@ -155,8 +155,18 @@ bool Node::Precedes(const Node& other) const {
     return a->SiblingIndex() < b->SiblingIndex();
 }
 
+// The world transform in one walk up the parents: each level applies its parent's pose with the
+// same operations, in the same order, as asking the parent for its position, rotation and scale
+// one by one, so the values are the same to the bit at a cost linear in the depth.
+Node::Pose Node::WorldPose() const {
+    if (!m_parent) return {m_localPosition, m_localRotation, m_localScale};
+    const Pose p = m_parent->WorldPose();
+    return {p.position + p.rotation.Rotate(m_localPosition.Scaled(p.scale)), p.rotation * m_localRotation,
+            p.scale.Scaled(m_localScale)};
+}
+
 Vec3 Node::Position() const {
-    return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+    return WorldPose().position;
 }
 
 void Node::SetPosition(Vec3 world) {
@@ -164,24 +174,26 @@ void Node::SetPosition(Vec3 world) {
 }
 
 Quat Node::Rotation() const {
-    return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation;
+    return m_parent ? m_parent->WorldPose().rotation * m_localRotation : m_localRotation;
 }
 
 void Node::SetRotation(Quat world) {
-    m_localRotation = m_parent ? m_parent->Rotation().Inverse() * world : world;
+    m_localRotation = m_parent ? m_parent->WorldPose().rotation.Inverse() * world : world;
 }
 
 Vec3 Node::LossyScale() const {
-    return m_parent ? m_parent->LossyScale().Scaled(m_localScale) : m_localScale;
+    return m_parent ? m_parent->WorldPose().scale.Scaled(m_localScale) : m_localScale;
 }
 
 Vec3 Node::TransformPoint(Vec3 local) const {
-    return Position() + Rotation().Rotate(local.Scaled(LossyScale()));
+    const Pose pose = WorldPose();
+    return pose.position + pose.rotation.Rotate(local.Scaled(pose.scale));
 }
 
 Vec3 Node::InverseTransformPoint(Vec3 world) const {
-    const Vec3 unrotated = Rotation().Inverse().Rotate(world - Position());
-    const Vec3 s = LossyScale();
+    const Pose pose = WorldPose();
+    const Vec3 unrotated = pose.rotation.Inverse().Rotate(world - pose.position);
+    const Vec3 s = pose.scale;
     auto safe = [](float a, float b) { return std::abs(b) > 1e-9f ? a / b : 0.0f; };
     return {safe(unrotated.x, s.x), safe(unrotated.y, s.y), safe(unrotated.z, s.z)};
 }

@@ -138,6 +138,12 @@ class Node {
     friend class Scene;
     friend class Component;
     Node(Scene& scene, std::string name);
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    Pose WorldPose() const;
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);
     void MarkDestroyed();
