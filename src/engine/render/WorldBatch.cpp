@@ -257,14 +257,17 @@ void WorldBatch::DrawScene(Renderer& renderer, Scene& scene, const WorldView& vi
             ++stableOutside;
         }
     }
-    const bool layerHolds = m_layerEnabled && layerCurrent && !broken && members == m_layerMembers;
+    const bool layerHolds = m_layerEnabled && layerCurrent && !broken && members == m_layerMembers &&
+                            renderer.Surface() != nullptr;
     if (!layerHolds) m_layerValid = false;
     const RectF clip = renderer.CurrentClip();
     const bool wholeOutput = clip.x <= 0 && clip.y <= 0 &&
                              clip.x + clip.w >= static_cast<float>(view.width) &&
                              clip.y + clip.h >= static_cast<float>(view.height);
+    // Only where the processor draws the output: there every pixel of the layer is what drawing
+    // it directly gives (an OpenGL target texture fills pixels on an edge by another rule).
     const bool rebuild = m_layerEnabled && resting && wholeOutput && candidates > 0 &&
-                         (!layerHolds || stableOutside > 0) && renderer.Handle() != nullptr;
+                         (!layerHolds || stableOutside > 0) && renderer.Surface() != nullptr;
 
     if (rebuild) {
         // The stable meshes go into the layer, transformed, lit and sorted once.
@@ -479,10 +482,17 @@ void WorldBatch::Flush(Renderer& renderer) {
 void WorldBatch::DrawSequence(Renderer& renderer, const std::vector<const Tri*>& tris) {
     SDL_Renderer* sdl = renderer.Handle();
     if (!sdl) return;
+    // SDL's software renderer fills two neighbouring triangles of one colour that make an upright
+    // rectangle as a rectangle, which covers the edge pixels otherwise; which triangles neighbour
+    // each other depends on everything else drawn, and a clipped redraw draws less. So the alpha of
+    // opaque triangles (unused without blending) alternates, and no two neighbours match.
+    const bool software = renderer.Surface() != nullptr;
     m_vertices.resize(tris.size() * 3);
     SDL_Vertex* v = m_vertices.data();
-    for (const Tri* tri : tris) {
-        const SDL_Color color{tri->rgba[0], tri->rgba[1], tri->rgba[2], tri->rgba[3]};
+    for (size_t i = 0; i < tris.size(); ++i) {
+        const Tri* tri = tris[i];
+        const Uint8 alpha = tri->rgba[3] == 255 && software && (i & 1) ? 254 : tri->rgba[3];
+        const SDL_Color color{tri->rgba[0], tri->rgba[1], tri->rgba[2], alpha};
         for (int k = 0; k < 3; ++k) {
             v->position = {tri->p[k].x, tri->p[k].y};
             v->color = color;
@@ -493,18 +503,21 @@ void WorldBatch::DrawSequence(Renderer& renderer, const std::vector<const Tri*>&
     // Opaque runs in one call each, in sorted order; translucent triangles between them go through
     // the renderer's blended triangles, one call per run of one colour.
     const int total = static_cast<int>(m_vertices.size());
+    auto opaque = [&](int vertex) { return tris[vertex / 3]->rgba[3] == 255; };
     for (int begin = 0; begin < total;) {
         const SDL_Color first = m_vertices[begin].color;
-        const bool blended = first.a < 255;
+        const bool blended = !opaque(begin);
         int end = begin + 3;
         if (blended) {
-            while (end < total && std::memcmp(&m_vertices[end].color, &first, sizeof first) == 0) end += 3;
+            while (end < total && !opaque(end) &&
+                   std::memcmp(&m_vertices[end].color, &first, sizeof first) == 0)
+                end += 3;
             m_points.clear();
             for (int i = begin; i < end; ++i)
                 m_points.push_back({m_vertices[i].position.x, m_vertices[i].position.y});
             renderer.DrawTriangles(m_points, Color::Rgb(first.r, first.g, first.b, first.a));
         } else {
-            while (end < total && m_vertices[end].color.a == 255) end += 3;
+            while (end < total && opaque(end)) end += 3;
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
             SDL_RenderGeometry(sdl, nullptr, m_vertices.data() + begin, end - begin, nullptr, 0);
         }
