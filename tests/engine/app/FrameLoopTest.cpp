@@ -1,6 +1,7 @@
 // The frame loop's drawing: a headless run draws only the frames asked for (a request made before
 // the render stage draws that frame, one made after it the next) and, for a screenshot, the last
-// frame of a bounded run; frames stepped one by one draw every time.
+// frame of a bounded run; frames stepped one by one draw every time. A frame longer than the
+// simulation's step is played as equal steps, with its input and drawing once.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 
 #include "engine/app/App.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Clock.h"
 
 namespace {
 
@@ -47,6 +52,42 @@ TEST_F(FrameLoopTest, AHeadlessRunDrawsTheFramesAskedFor) {
     options.renderLastFrame = true;
     app.Run(options);
     EXPECT_EQ(drawn, (std::vector<int>{3, 6, 10}));
+}
+
+// Records the game time each of its updates sees.
+class StepRecorder : public engine::Component {
+  public:
+    std::vector<double>* steps = nullptr;
+
+  protected:
+    void Update() override { steps->push_back(engine::GameClock().DeltaTime()); }
+};
+
+TEST_F(FrameLoopTest, AFrameLongerThanTheStepIsPlayedInEqualStepsWithItsInputAndDrawingOnce) {
+    std::vector<double> steps;
+    int endOfFrame = 0;
+    app.AddStage(engine::FrameStage::EndOfFrame, [&] { ++endOfFrame; });
+    engine::CurrentScene().CreateNode("recorder")->AddComponent<StepRecorder>()->steps = &steps;
+    const struct {
+        double frame;
+        std::size_t steps;
+    } rows[] = {{1.0 / 60, 1}, {engine::App::MAX_STEP, 1}, {0.25, 3}, {0.3, 3}, {1.0, 10}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.frame);
+        steps.clear();
+        drawn.clear();
+        endOfFrame = 0;
+        const int inputs = frame;
+        const double before = engine::GameClock().Time();
+        app.Frame(row.frame);
+        ASSERT_EQ(steps.size(), row.steps);
+        for (double step : steps) EXPECT_NEAR(step, row.frame / static_cast<double>(row.steps), 1e-12);
+        EXPECT_NEAR(engine::GameClock().Time() - before, row.frame, 1e-9);
+        EXPECT_EQ(frame - inputs, 1);
+        EXPECT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(endOfFrame, 1);
+    }
+    engine::CurrentScene().Clear();
 }
 
 TEST_F(FrameLoopTest, FramesSteppedOneByOneDrawEveryFrame) {
