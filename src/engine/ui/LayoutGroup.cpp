@@ -13,13 +13,19 @@
 namespace engine {
 namespace {
 
-// The active children that take part in the layout.
-template <class F>
-void ForEachLaidOutChild(Node& node, F f) {
+// The rect transforms of the active children, which take part in the layout.
+void CollectLaidOutChildren(Node& node, std::vector<RectTransform*>& out) {
+    out.clear();
     for (int i = 0; i < node.ChildCount(); ++i) {
         Node* child = node.Child(i);
         if (!child->ActiveSelf()) continue;
-        if (auto* rect = child->GetComponent<RectTransform>()) f(*rect);
+        for (int k = 0; k < child->ComponentCount(); ++k) {
+            UIBehaviour* ui = child->ComponentAt(k)->AsUIBehaviour();
+            if (ui && ui->Role() == UIRole::Transform && !ui->IsDestroyed()) {
+                out.push_back(static_cast<RectTransform*>(ui));
+                break;
+            }
+        }
     }
 }
 
@@ -52,8 +58,8 @@ void LayoutGroup::Place(RectTransform& child, float left, float top, float width
 
 void VerticalLayout::Arrange(RectTransform& self) {
     const Vec2 size = self.Size();
-    std::vector<RectTransform*> children;
-    ForEachLaidOutChild(self.GetNode(), [&](RectTransform& r) { children.push_back(&r); });
+    CollectLaidOutChildren(self.GetNode(), m_laidOut);
+    const std::vector<RectTransform*>& children = m_laidOut;
     float total = m_padding.top + m_padding.bottom;
     for (size_t i = 0; i < children.size(); ++i)
         total += children[i]->SizeDelta().y + (i > 0 ? m_spacing : 0);
@@ -84,8 +90,8 @@ void VerticalLayout::Load(VerticalLayout& layout, const Fields& fields) {
 }
 
 void GridLayout::Arrange(RectTransform& self) {
-    std::vector<RectTransform*> children;
-    ForEachLaidOutChild(self.GetNode(), [&](RectTransform& r) { children.push_back(&r); });
+    CollectLaidOutChildren(self.GetNode(), m_laidOut);
+    const std::vector<RectTransform*>& children = m_laidOut;
     const float inner = self.Size().x - m_padding.left - m_padding.right;
     int columns = m_columns;
     if (columns <= 0) {

@@ -4,6 +4,8 @@
 // grid puts them in rows of equal cells. With fitContent the group's own height follows its
 // children, which is what a scroll view's content needs (pivot it at the top).
 
+#include <vector>
+
 #include "engine/render/TextLayout.h"
 #include "engine/scene/Fields.h"
 #include "engine/ui/UIBehaviour.h"
@@ -43,6 +45,7 @@ class LayoutGroup : public UIBehaviour {
     Padding m_padding;
     TextAlign m_alignment = TextAlign::UpperCenter;
     bool m_fitContent = false;
+    std::vector<RectTransform*> m_laidOut;  // Arrange's list of children, kept between passes
 };
 
 class VerticalLayout : public LayoutGroup {

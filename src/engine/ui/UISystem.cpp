@@ -172,8 +172,8 @@ void UISystem::Layout(Vec2 screen) {
     m_items.clear();
     m_stale = false;
     // Drawing order: layer, sorting order, creation.
-    std::vector<Canvas*> order;
-    order.reserve(m_canvases.size());
+    std::vector<Canvas*>& order = m_order;
+    order.clear();
     for (Canvas* canvas : m_canvases) {
         if (!canvas->IsActiveAndEnabled()) continue;
         // A canvas inside another canvas is part of that canvas's tree.
@@ -183,11 +183,18 @@ void UISystem::Layout(Vec2 screen) {
         }
         if (!nested) order.push_back(canvas);
     }
-    std::stable_sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) {
+    // A stable insertion sort: a handful of canvases, and no buffer to allocate as stable_sort's.
+    auto before = [](const Canvas* a, const Canvas* b) {
         if (a->Layer() != b->Layer()) return a->Layer() < b->Layer();
         if (a->SortingOrder() != b->SortingOrder()) return a->SortingOrder() < b->SortingOrder();
         return a->Sequence() < b->Sequence();
-    });
+    };
+    for (size_t i = 1; i < order.size(); ++i) {
+        Canvas* canvas = order[i];
+        size_t j = i;
+        for (; j > 0 && before(canvas, order[j - 1]); --j) order[j] = order[j - 1];
+        order[j] = canvas;
+    }
     const float scale = ScaleFactorFor(screen);
     const Vec2 canvasSize{screen.x / scale, screen.y / scale};
     const Affine2 canvasWorld = Affine2::Trs({screen.x * 0.5f, screen.y * 0.5f}, 0, {scale, scale});

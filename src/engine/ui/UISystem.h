@@ -128,6 +128,7 @@ class UISystem {
     void Refresh();
 
     std::vector<Canvas*> m_canvases;
+    std::vector<Canvas*> m_order;  // the layout pass's drawing order, kept between passes
     std::vector<Item> m_items;
     Vec2 m_screen{540, 960};
     int m_overrideWidth = 0, m_overrideHeight = 0;
