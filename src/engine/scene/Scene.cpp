@@ -54,13 +54,41 @@ void Scene::Call(Component* component, void (Component::*step)(), const char* st
 }
 
 int Scene::UpdaterCount() const {
-    return static_cast<int>(std::count_if(m_updaters.begin(), m_updaters.end(),
-                                          [](const Component* c) { return c && !c->m_emptyUpdate; }));
+    return static_cast<int>(std::count_if(m_updaters.begin(), m_updaters.end(), [](const Entry& e) {
+        return e.component && !e.component->m_emptyUpdate;
+    }));
+}
+
+std::vector<Scene::Entry>::iterator Scene::Locate(std::vector<Entry>& list, uint64_t sequence) {
+    return std::lower_bound(list.begin(), list.end(), sequence,
+                            [](const Entry& e, uint64_t s) { return e.sequence < s; });
+}
+
+void Scene::Enlist(Component* component) {
+    if (component->m_emptyUpdate) return;
+    auto at = Locate(m_updaters, component->m_sequence);
+    if (at != m_updaters.end() && at->sequence == component->m_sequence) {
+        at->component = component;  // back in its entry, still there from a walk
+        return;
+    }
+    const size_t index = static_cast<size_t>(at - m_updaters.begin());
+    m_updaters.insert(at, {component->m_sequence, component});
+    // An entry put before the walk's position moves the position along with the entries.
+    if (m_walkDepth > 0 && index <= m_updateCursor) ++m_updateCursor;
+}
+
+void Scene::Delist(Component* component) {
+    auto at = Locate(m_updaters, component->m_sequence);
+    if (at == m_updaters.end() || at->component != component) return;
+    // A walk may be under way: leave the entry empty and remove it later.
+    at->component = nullptr;
+    m_hasHoles = true;
 }
 
 void Scene::Register(Component* component) {
-    m_components.push_back(component);
-    m_updaters.push_back(component);
+    component->m_sequence = m_nextSequence++;
+    m_components.push_back({component->m_sequence, component});
+    ++m_componentCount;
     Touch();
     component->Attached();
     if (m_batchDepth > 0) {
@@ -91,10 +119,12 @@ void Scene::SetComponentActive(Component* component, bool active) {
     Touch();
     if (active && !component->m_enabledCalled) {
         component->m_enabledCalled = true;
+        Enlist(component);
         if (!component->m_started) m_pendingStart.push_back(component);
         Call(component, &Component::OnEnable, "OnEnable");
     } else if (!active && component->m_enabledCalled) {
         component->m_enabledCalled = false;
+        Delist(component);
         Call(component, &Component::OnDisable, "OnDisable");
     }
 }
@@ -115,18 +145,18 @@ void Scene::StartPending() {
 }
 
 void Scene::UpdateAll() {
-    const size_t count = m_updaters.size();  // components added during Update wait for the next frame
+    // Components created during the walk wait for the next frame; ones that existed before it and
+    // become active ahead of the walk's position join it.
+    const uint64_t end = m_nextSequence;
     ++m_walkDepth;
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = m_updaters[i];
+    for (m_updateCursor = 0; m_updateCursor < m_updaters.size(); ++m_updateCursor) {
+        const Entry entry = m_updaters[m_updateCursor];
+        if (entry.sequence >= end) break;
+        Component* c = entry.component;
         if (!c || !c->m_started || c->m_destroyed || !c->m_enabled || !c->m_node->m_activeInHierarchy)
             continue;
         Call(c, &Component::Update, "Update");
-        // The list only grows during the walk (removals leave nulls), so index i is still c.
-        if (c->m_emptyUpdate) {
-            m_updaters[i] = nullptr;
-            m_hasHoles = true;
-        }
+        if (c->m_emptyUpdate) Delist(c);
     }
     --m_walkDepth;
 }
@@ -160,8 +190,9 @@ void Scene::FlushDestroyed() {
         TearDown(tops);
     }
     if (m_hasHoles && m_walkDepth == 0) {
-        std::erase(m_components, nullptr);
-        std::erase(m_updaters, nullptr);
+        auto empty = [](const Entry& e) { return e.component == nullptr; };
+        std::erase_if(m_components, empty);
+        std::erase_if(m_updaters, empty);
         m_hasHoles = false;
     }
 }
@@ -249,17 +280,13 @@ void Scene::DestroyNow(Node* node) {
 
 void Scene::Forget(Component* component) {
     Touch();
-    auto hole = [this, component](std::vector<Component*>& list) {
-        for (size_t i = list.size(); i-- > 0;) {
-            if (list[i] == component) {
-                list[i] = nullptr;
-                m_hasHoles = true;
-                return;
-            }
-        }
-    };
-    hole(m_components);
-    if (!component->m_emptyUpdate) hole(m_updaters);
+    auto at = Locate(m_components, component->m_sequence);
+    if (at != m_components.end() && at->component == component) {
+        at->component = nullptr;
+        m_hasHoles = true;
+        --m_componentCount;
+    }
+    Delist(component);
     std::erase(m_cameras, component);
     auto drop = [component](std::vector<Component*>& list) {
         list.erase(std::remove(list.begin(), list.end(), component), list.end());
@@ -295,6 +322,7 @@ void Scene::Clear() {
     m_pendingComponentDestroy.clear();
     m_components.clear();
     m_updaters.clear();
+    m_componentCount = 0;
     m_cameras.clear();
     m_hasHoles = false;
     Touch();

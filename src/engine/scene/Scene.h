@@ -73,8 +73,8 @@ class Scene {
     void BeginBatch() { ++m_batchDepth; }
     void EndBatch();
 
-    int ComponentCount() const { return static_cast<int>(m_components.size()); }
-    // Components still on the update list: those not yet known to have the default, empty Update.
+    int ComponentCount() const { return m_componentCount; }
+    // Components on the update list: active ones not known to have the default, empty Update.
     int UpdaterCount() const;
 
     // Counts the changes that can alter which components are live or the tree order: nodes created,
@@ -108,8 +108,22 @@ class Scene {
     void TearDown(const std::vector<Node*>& tops);
 
     std::unique_ptr<Node> m_root;
-    std::vector<Component*> m_components;  // creation order; null where destroyed (compacted later)
-    std::vector<Component*> m_updaters;    // the same order, less those with the empty Update; nulls too
+    // Components in creation order, by sequence; an entry's component is null once it is destroyed,
+    // and the entry goes when no walk is under way.
+    struct Entry {
+        uint64_t sequence;
+        Component* component;
+    };
+    static std::vector<Entry>::iterator Locate(std::vector<Entry>& list, uint64_t sequence);
+    void Enlist(Component* component);
+    void Delist(Component* component);
+
+    std::vector<Entry> m_components;
+    // Components to update: active (OnEnable ran, OnDisable not since), started or waiting to start,
+    // and not known to have the empty Update; creation order.
+    std::vector<Entry> m_updaters;
+    size_t m_updateCursor = 0;  // the UpdateAll walk's position in m_updaters
+    uint64_t m_nextSequence = 0;
     std::vector<Component*> m_cameras;
     mutable Camera* m_mainCamera = nullptr;        // Camera::Main's choice at m_mainCameraVersion
     mutable uint64_t m_mainCameraVersion = ~0ull;  // never a real version: chosen on first use
@@ -119,7 +133,8 @@ class Scene {
     std::vector<Node*> m_pendingDestroy;
     std::vector<Component*> m_pendingComponentDestroy;
     int m_batchDepth = 0;
-    int m_walkDepth = 0;      // Start or Update passes under way; m_components keeps its indices
+    int m_componentCount = 0;
+    int m_walkDepth = 0;      // Start or Update passes under way; the component lists keep their entries
     bool m_hasHoles = false;  // null entries in the component lists, removed when no walk is under way
 };
 

@@ -277,12 +277,15 @@ namespace {
 class Meddler : public Component {
   public:
     Component* disable = nullptr;
+    std::vector<Component*> enable;
     bool addProbe = false;
 
   protected:
     void Update() override {
         g_calls.push_back("meddler.Update");
         if (disable) disable->SetEnabled(false);
+        for (Component* c : enable) c->SetEnabled(true);
+        enable.clear();
         if (addProbe) {
             addProbe = false;
             GetNode().AddComponent<Probe>()->label = "added";
@@ -324,6 +327,24 @@ TEST_F(SceneFixture, UpdateListFollowsChangesMadeDuringThePass) {
     Frame();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"meddler.Update", "victim.Update", "added.Update"}));
     EXPECT_EQ(scene.UpdaterCount(), 3);
+
+    // Switched back on during the pass: one ahead of the walk (in creation order) updates in it, one
+    // behind waits for the next pass.
+    auto* last = scene.CreateNode("E")->AddComponent<Meddler>();
+    a->SetSiblingIndex(3);  // tree order does not matter
+    Frame();
+    victim->SetEnabled(false);
+    g_calls.clear();
+    meddler->enable = {victim};
+    Frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"meddler.Update", "victim.OnEnable", "victim.Update",
+                                                 "added.Update", "meddler.Update"}));
+    victim->SetEnabled(false);
+    g_calls.clear();
+    last->enable = {victim};
+    Frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"meddler.Update", "added.Update", "meddler.Update",
+                                                 "victim.OnEnable"}));
 }
 
 // Version moves with every change that can alter which components are live or the tree order.
