@@ -6,7 +6,7 @@
 // Each world plays ten game minutes before it is measured (the rendered one then draws a second of
 // frames more, so that caches of the drawing are warm). Counters:
 //   earned10min  money earned by all cities over the ten game minutes before the measured frames
-//                (a stalled world shows 0)
+//                (a stalled world shows 0); earned10minOnScreen: by the city on screen alone
 //   allocs       heap allocations per measured frame
 // Also: officers, thieves and prisoners of the city on screen. Pass --png=FILE to write the last
 // drawn frame. The late benchmarks share one world: the rendered one goes on where the undrawn one stopped.
@@ -58,11 +58,13 @@ void GameFrames(benchmark::State& state, Save save, bool draw) {
         drawnWarm = true;
     }
     const double earned = game_bench::EarnedLastTenMinutes();
+    const double earnedOnScreen = game_bench::EarnedLastTenMinutes(MapMgr::Instance().CurrentMapId());
     const long start = testing_support::HeapAllocations();
     for (auto _ : state) game_bench::Frame(draw);
     state.counters["allocs"] = benchmark::Counter(
         static_cast<double>(testing_support::HeapAllocations() - start), benchmark::Counter::kAvgIterations);
     state.counters["earned10min"] = earned;
+    state.counters["earned10minOnScreen"] = earnedOnScreen;
     CountFigures(state);
     if (draw && !g_png.empty()) engine::GetRenderer().SaveScreenshot(g_png);
 }

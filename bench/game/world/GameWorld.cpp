@@ -1,5 +1,6 @@
 #include "GameWorld.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -36,15 +37,24 @@ struct World {
     Save save = Save::Fresh;
     std::string folder;
     app::LaunchSettings settings;
-    double earned = 0;               // since the boot
-    std::vector<double> earnedRing;  // `earned` after each of the last kWindowFrames frames
+    // Money earned since the boot by each city, and by all of them (the last slot).
+    using Earnings = std::array<double, kCities + 1>;
+    Earnings earned{};
+    std::vector<Earnings> earnedRing;  // `earned` after each of the last kWindowFrames frames
     long frames = 0;
 };
 
 World g_world;
 
-void OnMoney(int, const BigNumber& amount, bool spent) {
-    if (!spent) g_world.earned += amount.Number() * std::pow(BigNumber::BalanceNum(), amount.Units());
+void OnMoney(int mapId, const BigNumber& amount, bool spent) {
+    if (spent) return;
+    const double plain = amount.Number() * std::pow(BigNumber::BalanceNum(), amount.Units());
+    if (mapId >= 0 && mapId < kCities) g_world.earned[static_cast<size_t>(mapId)] += plain;
+    g_world.earned[kCities] += plain;
+}
+
+size_t Slot(int city) {
+    return city >= 0 && city < kCities ? static_cast<size_t>(city) : kCities;
 }
 
 std::string MakeFolder() {
@@ -97,7 +107,6 @@ std::string Boot(Save save, std::uint32_t seed) {
     g_world.folder = MakeFolder();
     if (g_world.folder.empty()) return "no temporary folder";
     g_world.save = save;
-    g_world.earnedRing.assign(kWindowFrames, 0.0);
     app::LaunchSettings& settings = g_world.settings;
     settings.headless = true;
     settings.savePath = (std::filesystem::path(g_world.folder) / "save.db").string();
@@ -116,9 +125,9 @@ std::string Boot(Save save, std::uint32_t seed) {
         if (!ReachMainWindow()) return "the main window did not open on the late save";
     }
     Currency::SetObserver(&OnMoney);
-    g_world.earned = 0;
+    g_world.earned = {};
     g_world.frames = 0;
-    g_world.earnedRing.assign(kWindowFrames, 0.0);
+    g_world.earnedRing.assign(kWindowFrames, World::Earnings{});
     return {};
 }
 
@@ -147,14 +156,16 @@ void Play(double seconds) {
     for (long i = 0; i < frames; ++i) Frame(false);
 }
 
-double EarnedLastTenMinutes() {
-    if (g_world.frames <= kWindowFrames) return g_world.earned;
-    // The slot of the next frame holds the total from kWindowFrames frames ago.
-    return g_world.earned - g_world.earnedRing[static_cast<size_t>(g_world.frames % kWindowFrames)];
+double EarnedLastTenMinutes(int city) {
+    const size_t slot = Slot(city);
+    if (g_world.frames <= kWindowFrames) return g_world.earned[slot];
+    // The slot of the next frame holds the totals from kWindowFrames frames ago.
+    return g_world.earned[slot] -
+           g_world.earnedRing[static_cast<size_t>(g_world.frames % kWindowFrames)][slot];
 }
 
-double EarnedTotal() {
-    return g_world.earned;
+double EarnedTotal(int city) {
+    return g_world.earned[Slot(city)];
 }
 
 void Shutdown() {

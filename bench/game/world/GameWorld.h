@@ -6,8 +6,9 @@
 // (four cities unlocked, grade 400, arrest, income and work records at 64, every item at its top,
 // the last city on screen) and then started afresh on that save, as a player's next launch.
 //
-// Money earned by every city is summed as the game credits it, and kept per frame for the last ten
-// game minutes, so a benchmark can say how much the world earned just before it measured.
+// Money earned is summed per city as the game credits it, and kept per frame for the last ten game
+// minutes, so a benchmark can say how much the world (and the city on screen) earned just before
+// it measured.
 
 #include <cstdint>
 #include <string>
@@ -29,10 +30,11 @@ Save BootedSave();
 void Frame(bool draw);
 // Frames until `seconds` of game time have passed, undrawn.
 void Play(double seconds);
-// Money earned by all cities over the last ten minutes of frames played (all frames, if fewer).
-double EarnedLastTenMinutes();
-// Money earned by all cities since the boot.
-double EarnedTotal();
+// Money earned over the last ten minutes of frames played (all frames, if fewer) by a city, or by
+// all cities for any other value.
+double EarnedLastTenMinutes(int city = -1);
+// Money earned since the boot, likewise.
+double EarnedTotal(int city = -1);
 // Shuts the game down and removes its temporary folder.
 void Shutdown();
 // The folder of the save and the log (empty when no game is up).
