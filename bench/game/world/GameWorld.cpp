@@ -9,6 +9,7 @@
 
 #include "app/Launch.h"
 #include "engine/app/App.h"
+#include "engine/input/Input.h"
 #include "game/core/LocalSave.h"
 #include "game/data/BigNumber.h"
 #include "game/economy/Currency.h"
@@ -146,6 +147,11 @@ void Frame(bool draw) {
     options.frameTime = kFrameTime;
     options.renderLastFrame = draw;
     engine::GetApp().Run(options);
+    // The platform turns an interrupt (Ctrl+C) into a quit request: end as closing the game does.
+    if (engine::GetInput().QuitRequested()) {
+        Shutdown();
+        std::exit(130);
+    }
     if (!g_world.earnedRing.empty())
         g_world.earnedRing[static_cast<size_t>(g_world.frames % kWindowFrames)] = g_world.earned;
     ++g_world.frames;
