@@ -138,6 +138,7 @@ long App::Run(const AppOptions& options) {
     }
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    auto deadline = last;  // when the next capped frame may start
     while (!m_quit) {
         // Minimised: no simulation and no drawing; sleep on the event queue until the window is
         // back (or closed), then go on with one ordinary step.
@@ -146,7 +147,7 @@ long App::Run(const AppOptions& options) {
             if (SDL_WaitEventTimeout(&event, 250)) GetInput().Feed(event, GetInput().OutputHeight());
             if (GetInput().QuitRequested()) m_quit = true;
             if (!GetInput().Minimized()) NoteResumed();
-            last = clock::now();
+            last = deadline = clock::now();
             continue;
         }
         const auto now = clock::now();
@@ -157,10 +158,17 @@ long App::Run(const AppOptions& options) {
         Frame(dt);
         ++frames;
         if (m_frameCap > 0) {
-            // Sleep out the rest of the frame's share of a second instead of drawing again.
-            const auto next = now + std::chrono::duration_cast<clock::duration>(
-                                        std::chrono::duration<double>(1.0 / m_frameCap));
-            if (clock::now() < next) std::this_thread::sleep_until(next);
+            // Sleep out the rest of the frame's share of a second. The deadlines advance by whole
+            // periods, so a sleep that wakes late shortens the next one instead of lowering the
+            // rate; a schedule more than a period behind (a slow frame) starts afresh, no burst.
+            const auto period =
+                std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / m_frameCap));
+            deadline += period;
+            const auto after = clock::now();
+            if (after - deadline > period)
+                deadline = after;
+            else if (after < deadline)
+                std::this_thread::sleep_until(deadline);
         }
     }
     return frames;
