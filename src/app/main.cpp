@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/BootCheck.h"
-#include "app/Launch.h"
+#include "app/GameRun.h"
 #include "app/ProgressBar.h"
 #include "app/SaveRecovery.h"
 #include "app/ScriptGame.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/Launch.h"
+#include "app/GameRun.h"
 #include "engine/app/App.h"
 #include "engine/input/Input.h"
 #include "game/core/LocalSave.h"

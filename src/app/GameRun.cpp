@@ -1,4 +1,4 @@
-#include "app/Launch.h"
+#include "app/GameRun.h"
 
 #include <filesystem>
 #include <system_error>
