@@ -24,18 +24,6 @@ using engine::KeyValueStore;
 using Json = nlohmann::json;
 using Type = KeyValueStore::Type;
 
-const char* TypeName(Type type) {
-    switch (type) {
-        case Type::Int:
-            return "int";
-        case Type::Float:
-            return "float";
-        case Type::Text:
-            return "text";
-    }
-    return "?";
-}
-
 constexpr double kIntMax = std::numeric_limits<int>::max();
 
 }  // namespace
@@ -47,7 +35,7 @@ std::string CheckValue(std::string_view key, const KeyValueStore::Value& value) 
 std::string ExportText(const KeyValueStore& store) {
     Json keys = Json::object();
     for (const auto& [key, value] : store.AllEntries()) {
-        Json item{{"type", TypeName(value.type)}};
+        Json item{{"type", KeyValueStore::TypeName(value.type)}};
         switch (value.type) {
             case Type::Int:
                 item["value"] = value.intValue;

@@ -630,6 +630,18 @@ bool KeyValueStore::ReplaceAll(const Entries& entries, std::string& error) {
 
 // ---- Backups ----
 
+const char* KeyValueStore::TypeName(Type type) {
+    switch (type) {
+        case Type::Int:
+            return "int";
+        case Type::Float:
+            return "float";
+        case Type::Text:
+            return "text";
+    }
+    return "?";
+}
+
 std::string KeyValueStore::BackupPath(const std::string& path, int n) {
     return path + ".backup-" + std::to_string(n);
 }

@@ -27,6 +27,7 @@ namespace engine {
 class KeyValueStore {
   public:
     enum class Type : uint8_t { Int, Float, Text };
+    static const char* TypeName(Type type);  // "int", "float", "text": as saves and messages spell it
     // One stored value, for moving a whole save out or in.
     struct Value {
         Type type = Type::Int;

@@ -141,18 +141,6 @@ const Rule* RuleFor(std::string_view key) {
     return nullptr;
 }
 
-const char* TypeName(Type type) {
-    switch (type) {
-        case Type::Int:
-            return "int";
-        case Type::Float:
-            return "float";
-        case Type::Text:
-            return "text";
-    }
-    return "?";
-}
-
 Type TypeOf(Kind kind) {
     switch (kind) {
         case Kind::Int:
@@ -217,7 +205,8 @@ std::string CheckValue(std::string_view key, const engine::KeyValueStore::Value&
     if (!rule) return "no such key in a save of this game";
     const Type type = TypeOf(rule->kind);
     if (value.type != type)
-        return std::string("expected a value of type ") + TypeName(type) + ", found " + TypeName(value.type);
+        return std::string("expected a value of type ") + KeyValueStore::TypeName(type) + ", found " +
+               KeyValueStore::TypeName(value.type);
     switch (rule->kind) {
         case Kind::Int:
             if (value.intValue < rule->min || value.intValue > rule->max)
@@ -280,8 +269,9 @@ int RepairSave(KeyValueStore& store) {
         std::string repair;
         if (value.type != TypeOf(rule->kind)) {
             store.DeleteKey(key);
-            repair = std::string("a value of type ") + TypeName(value.type) + " where one of type " +
-                     TypeName(TypeOf(rule->kind)) + " belongs; reset to the default";
+            repair = std::string("a value of type ") + KeyValueStore::TypeName(value.type) +
+                     " where one of type " + KeyValueStore::TypeName(TypeOf(rule->kind)) +
+                     " belongs; reset to the default";
         } else if (rule->kind == Kind::Int && !rule->enumeration) {
             const int clamped = static_cast<int>(std::clamp<double>(value.intValue, rule->min, rule->max));
             store.SetInt(key, clamped);
