@@ -20,6 +20,7 @@
 #include "game/economy/MapMgr.h"
 #include "game/economy/OrnamentMgr.h"
 #include "game/sim/TutorialType.h"
+#include "game/ui/SettingGM.h"
 #include "game/ui/TutorialProxy.h"
 #include "game/window/WindowMgr.h"
 
@@ -81,19 +82,7 @@ void MakeLate() {
         if (Grade* grade = GradeMgr::Instance().GetGradeDataById(city);
             grade && grade->CurGrade() < kLateGrade)
             grade->SetCurGrade(kLateGrade);
-        const Datas records = DataMgr::Instance().GetDatasFromScene(city);
-        for (BaseData* record :
-             {static_cast<BaseData*>(records.arrestData), static_cast<BaseData*>(records.effectData),
-              static_cast<BaseData*>(records.workData)}) {
-            if (record) record->ChangeLevel(record->GetMaxLevel());
-        }
-        const OrnamentDatas items = OrnamentMgr::Instance().GetDatasFromScene(city);
-        for (OrnamentData* item :
-             {static_cast<OrnamentData*>(items.lightData),
-              static_cast<OrnamentData*>(items.policeStationData),
-              static_cast<OrnamentData*>(items.policeData), static_cast<OrnamentData*>(items.policCarData)}) {
-            if (item) item->SetLevel(item->GetMaxLevel());
-        }
+        SettingGM::MaxRecordsAndItems(city);
     }
     for (const auto& [type, name] : EnumNames<TutorialType>::values)
         LocalSave::SetBool(TutorialProxy::SaveKey(type), true);

@@ -68,7 +68,10 @@ void SettingGM::OnClickAddAllLevels() {
     const int grade = grades.GetCueGrade();
     if (grade < ALL_LEVELS) grades.AddCueGrade(ALL_LEVELS - grade);
 
-    const int city = CurrentCity();
+    MaxRecordsAndItems(CurrentCity());
+}
+
+void SettingGM::MaxRecordsAndItems(int city) {
     const Datas records = DataMgr::Instance().GetDatasFromScene(city);
     for (BaseData* record :
          {static_cast<BaseData*>(records.arrestData), static_cast<BaseData*>(records.effectData),

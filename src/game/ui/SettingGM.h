@@ -37,6 +37,9 @@ class SettingGM : public BaseWindowWrapper<SettingGM> {
     void OnClickAddAllLevels();
     void OnClickPPCollect();
 
+    // The city's records and items at their top levels, as "all levels" leaves them.
+    static void MaxRecordsAndItems(int city);
+
   private:
     struct Action {
         std::string_view path;
