@@ -115,16 +115,15 @@ void NativeBridge::SendMessage(std::string target, std::string method, std::stri
 }
 
 void NativeBridge::TakeInbox() {
-    std::deque<Message> arrived;
-    {
-        std::lock_guard lock(m_inboxMutex);
-        arrived.swap(m_inbox);
-    }
+    // Moved across under the lock rather than swapped out into a fresh queue: a new deque
+    // allocates even when empty, and this runs every frame.
     const double now = GameClock().UnscaledTime();
-    for (Message& message : arrived) {
+    std::lock_guard lock(m_inboxMutex);
+    for (Message& message : m_inbox) {
         message.due = now + message.delay;
         m_scheduled.push_back(std::move(message));
     }
+    m_inbox.clear();
 }
 
 bool NativeBridge::DeliverNext() {
