@@ -388,7 +388,8 @@ void Renderer::DrawQuad(const Sprite* sprite, const QuadDraw& quad) {
         static const float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left (y up)
         const float start = kStart[std::clamp(quad.fillOrigin, 0, 3)];
         const float sweep = amount * 360.0f * (quad.fillClockwise ? -1.0f : 1.0f);
-        std::vector<float> angles{start};
+        std::vector<float>& angles = m_fanAngles;
+        angles.assign(1, start);
         // Corners lie at 45° + k·90°; include the ones strictly inside the sweep.
         for (int k = -8; k <= 8; ++k) {
             const float corner = 45.0f + 90.0f * static_cast<float>(k);
@@ -398,7 +399,10 @@ void Renderer::DrawQuad(const Sprite* sprite, const QuadDraw& quad) {
         angles.push_back(start + sweep);
         std::sort(angles.begin() + 1, angles.end() - 1,
                   [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
-        std::vector<Vec2> points, uvs;
+        std::vector<Vec2>& points = m_quadPoints;
+        std::vector<Vec2>& uvs = m_quadUvs;
+        points.clear();
+        uvs.clear();
         const Vec2 centre{0.5f, 0.5f};
         for (size_t i = 0; i + 1 < angles.size(); ++i) {
             const Vec2 a = SquareBorder(angles[i] * kDegToRad), b = SquareBorder(angles[i + 1] * kDegToRad);
@@ -447,7 +451,10 @@ void Renderer::DrawQuad(const Sprite* sprite, const QuadDraw& quad) {
         return;
     }
     const Vec2 corners[4] = {{f0x, f0y}, {f1x, f0y}, {f1x, f1y}, {f0x, f1y}};
-    std::vector<Vec2> points, uvs;
+    std::vector<Vec2>& points = m_quadPoints;
+    std::vector<Vec2>& uvs = m_quadUvs;
+    points.clear();
+    uvs.clear();
     for (int i : {0, 1, 2, 0, 2, 3}) {
         points.push_back(toScreen(corners[i]));
         if (texture) uvs.push_back(toUv(corners[i]));
@@ -500,6 +507,16 @@ void Renderer::DrawNineSlice(const Sprite& sprite, const RectF& dest, const Slic
     }
 }
 
+namespace {
+
+// The vertices handed to SDL, kept between draws (drawing is on the game thread only).
+std::vector<SDL_Vertex>& VertexScratch() {
+    static std::vector<SDL_Vertex> vertices;
+    return vertices;
+}
+
+}  // namespace
+
 void Renderer::DrawTriangles(const std::vector<Vec2>& points, Color color) {
     if (!m_renderer || points.size() < 3 || color.a <= 0) return;
     const SDL_Color c = ToSdl(color);
@@ -517,7 +534,8 @@ void Renderer::DrawTriangles(const std::vector<Vec2>& points, Color color) {
         SDL_UnlockSurface(m_target);
         return;
     }
-    std::vector<SDL_Vertex> vertices(points.size() / 3 * 3);
+    std::vector<SDL_Vertex>& vertices = VertexScratch();
+    vertices.resize(points.size() / 3 * 3);
     for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = {{points[i].x, points[i].y}, c, {0, 0}};
     SDL_SetRenderDrawBlendMode(m_renderer, c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(m_renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
@@ -542,7 +560,8 @@ void Renderer::DrawTexturedTriangles(const Sprite& sprite, const std::vector<Vec
         BlitBaked(m_target, image, x, y, clipRegion);
         return;
     }
-    std::vector<SDL_Vertex> vertices(points.size() / 3 * 3);
+    std::vector<SDL_Vertex>& vertices = VertexScratch();
+    vertices.resize(points.size() / 3 * 3);
     for (size_t i = 0; i < vertices.size(); ++i)
         vertices[i] = {{points[i].x, points[i].y}, c, {uvs[i].x, uvs[i].y}};
     SDL_RenderGeometry(m_renderer, sprite.texture, vertices.data(), static_cast<int>(vertices.size()),

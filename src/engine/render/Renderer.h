@@ -187,6 +187,9 @@ class Renderer {
     };
     std::vector<Overlay> m_overlays;
     int m_nextOverlayId = 1;
+    // Scratch of the rotated and radially filled images, kept so a draw allocates nothing.
+    std::vector<float> m_fanAngles;
+    std::vector<Vec2> m_quadPoints, m_quadUvs;
     std::unique_ptr<FontCache> m_fonts;
     std::unique_ptr<TextCache> m_text;
     std::unique_ptr<SpriteCache> m_sprites;
