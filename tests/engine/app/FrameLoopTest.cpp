@@ -24,13 +24,15 @@ class FrameLoopTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(app.InitPlatform(true));
         app.ClearStages();
+        // The requests are made only inside a headless run, so a test stepping frames itself
+        // leaves none pending for the next test (the suites run shuffled).
         app.AddStage(engine::FrameStage::Input, [this] {
             ++frame;
-            if (frame == 3) app.RequestRender();
+            if (frame == 3 && app.RendersOnRequest()) app.RequestRender();
         });
         app.AddStage(engine::FrameStage::Render, [this] { drawn.push_back(frame); });
         app.AddStage(engine::FrameStage::EndOfFrame, [this] {
-            if (frame == 5) app.RequestRender();
+            if (frame == 5 && app.RendersOnRequest()) app.RequestRender();
         });
     }
     void TearDown() override { app.ClearStages(); }
