@@ -8,27 +8,14 @@
 #include <optional>
 #include <vector>
 
+#include "RenderTestSupport.h"
 #include "engine/render/Renderer.h"
 
 using namespace engine;
 
 namespace {
 
-int DifferentPixels(const Renderer& a, const Renderer& b) {
-    SDL_RenderFlush(a.Handle());
-    SDL_RenderFlush(b.Handle());
-    const SDL_Surface* sa = a.Surface();
-    const SDL_Surface* sb = b.Surface();
-    int count = 0;
-    for (int y = 0; y < sa->h; ++y) {
-        const auto* ra =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(sa->pixels) + y * sa->pitch);
-        const auto* rb =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(sb->pixels) + y * sb->pitch);
-        for (int x = 0; x < sa->w; ++x) count += (ra[x] & 0xffffff) != (rb[x] & 0xffffff);
-    }
-    return count;
-}
+using render_test::DifferentPixels;
 
 // A background with every level of each channel somewhere.
 void Background(Renderer& renderer) {
@@ -50,11 +37,11 @@ TEST(TranslucentFill, CoversAndBlendsAsSdlsOwnFill) {
         std::optional<RectF> clip;
     };
     const std::vector<Case> cases = {
-        {{0, 0, 160, 120}, Color::Rgb(0, 0, 0, 150), {}},                 // a modal mask
-        {{10.7f, 5.2f, 40.9f, 30.5f}, Color::Rgb(255, 255, 255, 1), {}},  // fractional edges
-        {{-20.5f, -3.9f, 60, 20}, Color::Rgb(200, 40, 90, 254), {}},      // off the top left
-        {{140, 100, 50, 50}, Color::Rgb(12, 250, 128, 77), {}},           // off the bottom right
-        {{30, 40, 0.4f, 0.3f}, Color::Rgb(255, 0, 0, 128), {}},           // thinner than a pixel
+        {{0, 0, 160, 120}, Color::Rgb(0, 0, 0, 150), {}},                      // a modal mask
+        {{10.7f, 5.2f, 40.9f, 30.5f}, Color::Rgb(255, 255, 255, 1), {}},       // fractional edges
+        {{-20.5f, -3.9f, 60, 20}, Color::Rgb(200, 40, 90, 254), {}},           // off the top left
+        {{140, 100, 50, 50}, Color::Rgb(12, 250, 128, 77), {}},                // off the bottom right
+        {{30, 40, 0.4f, 0.3f}, Color::Rgb(255, 0, 0, 128), {}},                // thinner than a pixel
         {{50, 50, 30, 30}, Color::Rgb(90, 180, 30, 200), RectF{0, 0, 0, 10}},  // empty clip
         {{0, 0, 160, 120}, Color::Rgb(90, 180, 30, 200), RectF{20.5f, 10.2f, 50.4f, 40.7f}},
     };

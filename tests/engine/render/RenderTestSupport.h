@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "TestSupport.h"
@@ -45,6 +46,23 @@ class Png {
   private:
     SDL_Surface* m_surface = nullptr;
 };
+
+// Pixels that differ between two outputs of one size.
+inline int DifferentPixels(const engine::Renderer& a, const engine::Renderer& b) {
+    SDL_RenderFlush(a.Handle());
+    SDL_RenderFlush(b.Handle());
+    const SDL_Surface* sa = a.Surface();
+    const SDL_Surface* sb = b.Surface();
+    int count = 0;
+    for (int y = 0; y < sa->h; ++y) {
+        const auto* ra =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(sa->pixels) + y * sa->pitch);
+        const auto* rb =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(sb->pixels) + y * sb->pitch);
+        for (int x = 0; x < sa->w; ++x) count += (ra[x] & 0xffffff) != (rb[x] & 0xffffff);
+    }
+    return count;
+}
 
 struct HeadlessFixture : ::testing::Test {
     engine::Renderer renderer;

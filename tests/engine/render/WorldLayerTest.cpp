@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "RenderTestSupport.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,22 +22,7 @@ using namespace engine;
 
 namespace {
 
-// Pixels that differ between two outputs of one size.
-int DifferentPixels(const Renderer& a, const Renderer& b) {
-    SDL_RenderFlush(a.Handle());
-    SDL_RenderFlush(b.Handle());
-    const SDL_Surface* sa = a.Surface();
-    const SDL_Surface* sb = b.Surface();
-    int count = 0;
-    for (int y = 0; y < sa->h; ++y) {
-        const auto* ra =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(sa->pixels) + y * sa->pitch);
-        const auto* rb =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(sb->pixels) + y * sb->pitch);
-        for (int x = 0; x < sa->w; ++x) count += (ra[x] & 0xffffff) != (rb[x] & 0xffffff);
-    }
-    return count;
-}
+using render_test::DifferentPixels;
 
 struct LayerFixture : ::testing::Test {
     Renderer layered, plain;
